@@ -128,8 +128,14 @@ std::optional<std::uint64_t> QXStoredResults::Fingerprint(Source& source, bool* 
 }
 
 void QXStoredResults::TakeAsHolding(Source& source) {
+  // Held for a fingerprint and nothing changed since: the document still
+  // holds them and the fingerprint is still the process's, so neither is
+  // looked for again (a save takes them as holding on every road, and a
+  // fingerprint costs a build of the run's model).
+  const bool unchanged = !m_inQuestion && m_held == For::kFingerprint;
   m_inQuestion = false;
   m_unsettledTold = false;
+  if (unchanged) return;
   m_held = For::kNone;
   CComPtr<IAPNode> root = source.ProcessRoot();
   if (!source.Document() || !root || !AnyResults(root)) return;
@@ -198,6 +204,8 @@ bool QXStoredResults::Answer(Source& source) {
 }
 
 bool QXStoredResults::TakeAsDeleted(Source& source) {
+  // Gone from the document: what they held for is looked for afresh.
+  m_held = For::kNone;
   TakeAsHolding(source);
   // Loaded results the view keeps while a model exists go as well.
   return !(m_loadable || m_loaded) || FreeLoaded(source);

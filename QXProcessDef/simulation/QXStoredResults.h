@@ -72,7 +72,8 @@ class QXStoredResults {
   bool InQuestion() const { return m_inQuestion; }
   // The process as it stands is the one they hold for: the question is
   // closed, and they hold for its fingerprint (for an unknown process when
-  // that cannot be had; for nothing when the document holds none).
+  // that cannot be had; for nothing when the document holds none). A
+  // fingerprint held with no change since is kept, not taken again.
   void TakeAsHolding(Source& source);
   // They are not of the process as it stands: in question, and forgotten
   // by the next Settle that finds any.

@@ -2,16 +2,26 @@
 
 namespace {
 
-// What an element of the tag holds beside its texts, with room to spare:
-// a group is a model node and a window item, a class those, its feature
-// object's tolerances and its copy of the template, a tolerance a model
-// element; every element is a parsed element first.
+// What the build makes of an element of the tag beside its texts, as
+// measured: a group is a model node and a window item; a class those and
+// its feature object, a point class's the largest; a tolerance a model
+// element. Frames and datums live in their tolerance, distributions in
+// their class.
 std::uint64_t Share(std::string_view tag) {
-  if (tag == "featclass") return 3072;
-  if (tag == "featgroup") return 1536;
-  if (tag == "tol") return 1024;
-  return 256;
+  if (tag == "featgroup") return 1088;
+  if (tag == "featclass") return 960;
+  if (tag == "pointfeat") return 448;
+  if (tag == "holefeat" || tag == "pinfeat" || tag == "tabfeat" || tag == "slotfeat" || tag == "planefeat") return 64;
+  if (tag == "tol") return 608;
+  if (tag == "datum") return 16;
+  return 0;
 }
+
+// The heap block of a string of that many bytes and its end, with the
+// allocator's header and rounding; none for one short enough to live in
+// the string. Each byte more counts one more, so that a text grows the
+// library evenly.
+std::uint64_t Block(std::uint64_t bytes) { return bytes < 16 ? 0 : bytes + 1 + 16; }
 
 }  // namespace
 
@@ -20,7 +30,7 @@ bool TolLibHeldMemory::IsText(std::string_view attribute) {
 }
 
 bool TolLibHeldMemory::Add(std::string_view tag, std::size_t textBytes, std::size_t otherBytes) {
-  m_bytes += Share(tag) + kPerTextByte * textBytes + tag.size() + otherBytes;
+  m_bytes += kElementBytes + Block(tag.size()) + Block(textBytes + otherBytes) + Share(tag) + kPerTextByte * textBytes;
   return m_bytes <= kBudget;
 }
 

@@ -1,16 +1,17 @@
 #pragma once
 // What a library takes in memory once read: the reader's copy of its file
 // (TolLibParsedFile) and all the build makes of it (the library's model
-// elements and tolerances, the window's items, their texts). Reckoned
-// element by element from what the reader keeps of the file: a share for
-// the element by its tag, one for each byte kept of its texts (names,
-// descriptions, notes and datum labels, which the model and the window
-// keep too), and one for each byte kept of its tag and its other
-// attributes (words and numbers, which only the parsed file keeps). The
-// reader counts each element before it keeps it and refuses the file past
-// the budget; the writer counts each element it writes as the reader will
-// keep it, and writes nothing past the budget: whatever library the window
-// writes, its reader reads back.
+// elements and tolerances, the window's items, their texts), at the most,
+// with both held at the end of the build. Reckoned element by element from
+// what the reader keeps of the file: the parsed element with the block of
+// its attributes as kept, a share for what the build makes of an element
+// of its tag, and the model's copy of each byte of its texts (names,
+// descriptions, notes and datum labels). The shares are measured on the
+// window's reads. The reader counts each element before it keeps it and
+// refuses the file past the budget; the writer counts each element it
+// writes as the reader will keep it, and writes nothing past the budget:
+// whatever library the window writes, its reader reads back. (The parse's
+// own memory has a bound of its own.)
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,11 +19,14 @@
 
 class TolLibHeldMemory {
  public:
-  // The most a library may take once read.
-  static constexpr std::uint64_t kBudget = std::uint64_t{128} << 20;
-  // Bytes reckoned for each byte kept of a text: the reader's copy, the
-  // model's, the window's item and what goes with them.
-  static constexpr std::uint64_t kPerTextByte = 4;
+  // The most a library may take once read: some 120,000 classes of a size
+  // and a positional tolerance each, with room to spare.
+  static constexpr std::uint64_t kBudget = std::uint64_t{512} << 20;
+  // Bytes reckoned for each byte kept of a text beside the reader's copy:
+  // the model's.
+  static constexpr std::uint64_t kPerTextByte = 1;
+  // A parsed element as the reader keeps it, without its attributes.
+  static constexpr std::uint64_t kElementBytes = 112;
 
   // An attribute of that name holds a text.
   static bool IsText(std::string_view attribute);

@@ -17,14 +17,28 @@
 // state query, which answers the question from the model's fingerprint of
 // the process (the results still hold). Its time grows with the process:
 // 2x elements at most 2.5x time.
+//
+// BM_SaveAsWithResults: a process of --size=N elements (as BM_EditAndQuery)
+// whose two measurements hold 500 stored samples each, saved by the view's
+// Save As (the results hold, and are saved with it); BM_FormatOnceWithResults
+// is its floor, the writer's one pass over the same document's text (its
+// fingerprint). Target: the Save As within 1.3x of the floor: the save
+// builds the run's model of the process for its fingerprint at most once,
+// and not at all when nothing changed since the results were last found
+// holding.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "afx/useragent.h"
 #include "afx/wm.h"
 #include "common/ComObjects.h"
+#include "frame/QXProcessDefMgr.h"
+#include "frame/QXProcessTreeView.h"
 #include "procmodel/builder.h"
 #include "qxbench/ModuleHost.h"
 #include "qxbench/bench.h"
@@ -134,9 +148,37 @@ void EditAndQuery(benchmark::State& state, std::int64_t elements) {
 void BM_EditAndQuery(benchmark::State& state) { EditAndQuery(state, qxbench::Size(63000)); }
 void BM_EditAndQueryTwice(benchmark::State& state) { EditAndQuery(state, 2 * qxbench::Size(63000)); }
 
+void BM_SaveAsWithResults(benchmark::State& state) {
+  Setup s(qxbench::Size(63000) / (kFeaturesPerPart + 1), 1000);
+  const std::string saved = (std::filesystem::temp_directory_path() /
+                             ("bench_save_results_" + std::to_string(::getpid()) + ".pdo"))
+                                .string();
+  for (auto _ : state) {
+    qx::afx::Agent().AnswerFileDialog(saved);
+    if (s.host.Manager(s.view)->TreeView()->Save(FALSE) != S_OK) state.SkipWithError("the document is not saved");
+    state.PauseTiming();
+    std::filesystem::remove(saved);
+    state.ResumeTiming();
+  }
+  if (!s.Holds()) state.SkipWithError("the save lost the results");
+}
+
+void BM_FormatOnceWithResults(benchmark::State& state) {
+  Setup s(qxbench::Size(63000) / (kFeaturesPerPart + 1), 1000);
+  CComPtr<IAPDocument3> document = qx::As<IAPDocument3>(s.b.document());
+  for (auto _ : state) {
+    unsigned long long text = 0;
+    if (!document || FAILED(document->GetSaveFingerprint(nullptr, nullptr, nullptr, &text)))
+      state.SkipWithError("no text");
+    benchmark::DoNotOptimize(text);
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_UntouchedOkWithResults)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UntouchedOkWithoutResults)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditAndQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditAndQueryTwice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAsWithResults)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatOnceWithResults)->Unit(benchmark::kMillisecond);

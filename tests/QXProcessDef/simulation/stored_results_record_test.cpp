@@ -41,7 +41,7 @@ class FakeTree final : public QXStoredResults::Source {
   mutable int viewAsks = 0;
 };
 
-enum class Step { kChange, kRunPreference, kPreferenceBack, kNotHolding, kLoad, kLoadable, kSettle, kDelete };
+enum class Step { kChange, kRunPreference, kPreferenceBack, kNotHolding, kLoad, kLoadable, kSettle, kDelete, kHolding };
 
 struct Case {
   const char* edge;
@@ -69,6 +69,13 @@ const Case kCases[] = {
     {"a delete frees what the view may show: loadable", {Step::kLoadable, Step::kDelete}, true, false, false, 1,
      false},
     {"a delete with nothing shown asks no view", {Step::kChange, Step::kDelete}, true, false, false, 0, false},
+    {"a delete with nothing changed looks for them again", {Step::kDelete}, true, false, false, 0, false},
+    // As a save takes them, twice on its way: the fingerprint held is kept.
+    {"taken as holding with nothing changed asks nothing", {Step::kHolding, Step::kHolding}, true, false, false, 0,
+     true},
+    {"taken as holding after a change looks again", {Step::kChange, Step::kHolding}, true, false, false, 0, false},
+    {"taken as holding after results not of this process looks again", {Step::kNotHolding, Step::kHolding}, true,
+     false, false, 0, false},
 };
 
 int ValuesOf(IAPNode* measurement) {
@@ -104,6 +111,7 @@ TEST(StoredResultsRecord, StepsKeepOrForgetAsTheirProcessHolds) {
         case Step::kLoadable: record.SetLoadable(true); break;
         case Step::kSettle: record.Settle(tree); break;
         case Step::kDelete: record.TakeAsDeleted(tree); break;
+        case Step::kHolding: record.TakeAsHolding(tree); break;
       }
     }
     EXPECT_EQ(ValuesOf(height) == 1, c.kept) << c.edge;

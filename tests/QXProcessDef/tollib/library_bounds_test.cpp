@@ -56,33 +56,6 @@ std::string Parting(const std::string& a, const std::string& b) {
          ": \"" + a.substr(at, 60) + "\" against \"" + b.substr(at, 60) + "\"";
 }
 
-// A library file of groups of plain hole classes with long notes: few
-// elements, many bytes, as the window's own Save writes them.
-std::string LibraryOfLongNotes(int groups, int classesPerGroup, std::size_t notes) {
-  std::string t =
-      "<?xml version=\"1.0\"?>\r\n<!DOCTYPE kyttollib SYSTEM \"tl_standard.dtd\">\r\n"
-      "<kyttollib name=\"Tolerance Library\" version=\"1.0\"\r\n groupcount=\"0\" holecount=\"0\" pincount=\"0\" "
-      "planecount=\"0\" tabcount=\"0\" slotcount=\"0\" pointcount=\"0\">\r\n";
-  const std::string note(notes, 'n');
-  int id = 0;
-  for (int g = 0; g < groups; ++g) {
-    t += "<featgroup name=\"Group " + std::to_string(g) + "\" desc=\"\" notes=\"\">\r\n";
-    for (int c = 0; c < classesPerGroup; ++c) {
-      const std::string n = std::to_string(++id);
-      t += "<featclass name=\"H" + n + "\" featid=\"" + n +
-           "\" desc=\"\" notes=\"" + note +
-           "\" type=\"hole\" default=\"false\">\r\n<holefeat\r\nx=\"0.000000\" y=\"0.000000\" z=\"0.000000\"\r\n"
-           "i=\"0.000000\" j=\"0.000000\" k=\"1.000000\"\r\nradius=\"4.200000\"\r\nheight=\"10.000000\"\r\n/>\r\n"
-           "<tol type=\"size\" category=\"size\">\r\n<sizetol min=\"8.400000\" max=\"8.600000\" type=\"limits\"/>\r\n"
-           "</tol>\r\n<distinfo\r\nsizetype=\"normal\" sizeskew=\"0.000000\" sizekurt=\"0.000000\"\r\n"
-           "ortloctype=\"normal\" ortlocskew=\"0.000000\" ortlockurt=\"0.000000\"\r\nformtype=\"normal\" "
-           "formskew=\"0.000000\" formkurt=\"0.000000\"\r\n/>\r\n</featclass>\r\n";
-    }
-    t += "</featgroup>\r\n";
-  }
-  return t + "</kyttollib>\r\n";
-}
-
 // The installed library grown through the window's Import to well past
 // 16 MiB, saved: the window's Open and the host's read of the file both
 // give back the library saved, byte for byte, and it then differs from
@@ -91,7 +64,7 @@ TEST_F(LibraryBoundsTest, ALibraryGrownPastSixteenMebibytesIsSavedAndReadBackWho
   Install();
   CTolLibDialog* d = ShowEmpty();
   ASSERT_TRUE(d);
-  const std::string part = File("part.xml", LibraryOfLongNotes(3, 2, std::size_t{1} << 20));
+  const std::string part = File("part.xml", LibraryOfHoles(3, 2, std::size_t{1} << 20));
   for (int i = 0; i < 3; ++i) {
     Agent().AnswerFileDialog(part);
     ASSERT_TRUE(d->OnImport(d->RootItem()));
@@ -292,11 +265,20 @@ TEST_F(LibraryBoundsTest, TheWriterCountsALibraryAsItsReaderCountsItsFile) {
 // it before anything is written, and its Open and the host's read refuse
 // the file, each naming the bound.
 TEST_F(LibraryBoundsTest, ALibraryAtItsMemoryBoundIsReadBackAndOneByteMoreIsRefused) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Some 256 MB of notes read and written several times: more than a
+  // minute under the sanitizers, some seconds in an optimised build.
+  GTEST_SKIP() << "too slow under the sanitizers";
+#endif
   Install();
   CTolLibDialog* d = ShowEmpty();
   ASSERT_TRUE(d);
-  constexpr int kGroups = 9;
-  constexpr std::size_t kNotes = TolLibHeldMemory::kBudget / TolLibHeldMemory::kPerTextByte / kGroups - 16384;
+  // Each byte of a text is reckoned as the reader's copy and the model's.
+  constexpr std::uint64_t kPerByte = 1 + TolLibHeldMemory::kPerTextByte;
+  // Groups enough that the last one's notes take what the rest leave of
+  // the budget (some 256 Ki characters) within a text's bound.
+  constexpr int kGroups = static_cast<int>(TolLibHeldMemory::kBudget / kPerByte / kTolLibMaxText) + 5;
+  constexpr std::size_t kNotes = (TolLibHeldMemory::kBudget / kPerByte - (std::size_t{1} << 18)) / kGroups;
   std::vector<CComPtr<IAPNode>> groups;
   for (int g = 0; g < kGroups; ++g) {
     groups.push_back(lib->Part(Root(), ("G" + std::to_string(g + 1)).c_str()));
@@ -311,10 +293,13 @@ TEST_F(LibraryBoundsTest, ALibraryAtItsMemoryBoundIsReadBackAndOneByteMoreIsRefu
     reckoned = file.HeldBytes();
   }
   ASSERT_LE(reckoned, TolLibHeldMemory::kBudget);
-  const std::size_t notes = kNotes + (TolLibHeldMemory::kBudget - reckoned) / TolLibHeldMemory::kPerTextByte;
+  const std::size_t notes = kNotes + (TolLibHeldMemory::kBudget - reckoned) / kPerByte;
   ASSERT_LE(notes, kTolLibMaxText);
   qxtest::As<IAPNode>(groups.back().p)->SetNote(std::string(notes, 'n').c_str());
-  const std::string bound = "the library to group \"G9\" takes " + std::to_string(TolLibHeldMemory::kBudget + 4) +
+  const std::uint64_t past = reckoned + (notes + 1 - kNotes) * kPerByte;
+  ASSERT_GT(past, TolLibHeldMemory::kBudget);
+  const std::string last = "G" + std::to_string(kGroups);
+  const std::string bound = "the library to group \"" + last + "\" takes " + std::to_string(past) +
                             " bytes in memory once read, more than the " +
                             std::to_string(TolLibHeldMemory::kBudget) + " a tolerance library may take";
 
@@ -327,9 +312,9 @@ TEST_F(LibraryBoundsTest, ALibraryAtItsMemoryBoundIsReadBackAndOneByteMoreIsRefu
   d = Show();
   ASSERT_TRUE(d);
   Agent().ClearShown();
-  CComPtr<IAPNode> last;
-  ASSERT_EQ(S_OK, library->GetNodeWithCompoundName("Tolerance Library:G9", &last));
-  qxtest::As<IAPNode>(last.p)->SetNote(std::string(notes + 1, 'n').c_str());
+  CComPtr<IAPNode> lastGroup;
+  ASSERT_EQ(S_OK, library->GetNodeWithCompoundName(("Tolerance Library:" + last).c_str(), &lastGroup));
+  qxtest::As<IAPNode>(lastGroup.p)->SetNote(std::string(notes + 1, 'n').c_str());
   Agent().AnswerMessageBox(IDYES);  // to replace the file there
   Agent().AnswerFileDialog(path);
   EXPECT_FALSE(d->OnSaveAs(d->RootItem()));
@@ -344,7 +329,7 @@ TEST_F(LibraryBoundsTest, ALibraryAtItsMemoryBoundIsReadBackAndOneByteMoreIsRefu
   const std::string over = File("over.xml", more);
   const std::string line = std::to_string(std::count(more.begin(), more.begin() + more.rfind("<featgroup"), '\n') + 1);
   const std::string refusal = over + ":" + line + ": the library to this element takes " +
-                              std::to_string(TolLibHeldMemory::kBudget + 4) + " bytes in memory once read, more than the " +
+                              std::to_string(past) + " bytes in memory once read, more than the " +
                               std::to_string(TolLibHeldMemory::kBudget) + " a tolerance library may take";
   Agent().ClearShown();
   Agent().AnswerMessageBox(IDNO);  // the changed library is not saved

@@ -1,8 +1,9 @@
-// What a library takes in memory once the window's Open has read it stays
-// within what its reader reckons against the library's budget
+// What a library takes in memory while the window's Open reads it, at the
+// most, stays within what its reader reckons against the library's budget
 // (TolLibHeldMemory), for libraries of each shape: many groups, long
 // texts, classes of every kind with their tolerances and datums, classes
-// nested in classes. (The parse's own memory has a bound of its own.) The
+// nested in classes; and for the shape most libraries have the reckoning
+// is close to it. (The parse's own memory has a bound of its own.) The
 // memory is this program's own operator new (memory_limit.cpp).
 #include <functional>
 #include <string>
@@ -14,7 +15,58 @@ namespace {
 
 using qx::afx::Agent;
 
-class LibraryHeldMemoryTest : public TolLibFileTest {};
+class LibraryHeldMemoryTest : public TolLibFileTest {
+ protected:
+  static constexpr const char* kEmpty =
+      "<?xml version=\"1.0\"?>\r\n<!DOCTYPE kyttollib SYSTEM \"tl_standard.dtd\">\r\n"
+      "<kyttollib name=\"Tolerance Library\" groupcount=\"0\" holecount=\"0\" pincount=\"0\" planecount=\"0\" "
+      "tabcount=\"0\" slotcount=\"0\" pointcount=\"0\">\r\n</kyttollib>\r\n";
+  // The most the window's Open of the file takes at once, above what was
+  // in use before it.
+  static long long PeakOfOpen(CTolLibDialog* d, const std::string& path) {
+    qxtest::PeakMark peak;
+    Agent().AnswerFileDialog(path);
+    EXPECT_TRUE(d->OnOpen(d->RootItem()));
+    return peak.Taken();
+  }
+  // The window shown holding the empty library, read from its file; parse
+  // gets the most that read takes, the parse's own memory.
+  CTolLibDialog* ShowEmpty() {
+    Install();
+    Open();
+    CTolLibDialog* d = Show();
+    if (!d) return nullptr;
+    empty = File("empty.xml", kEmpty);
+    parse = PeakOfOpen(d, empty);
+    return d;
+  }
+  struct Taken {
+    long long peak = 0;
+    long long reckoned = 0;
+  };
+  // The window's library saved as path, then read into the window holding
+  // the empty library: the most that read takes, and what its reader
+  // reckons. The window holds the empty library again after.
+  Taken SavedAndReadAgain(CTolLibDialog* d, const std::string& path) {
+    Taken taken;
+    Agent().AnswerFileDialog(path);
+    EXPECT_TRUE(d->OnSaveAs(d->RootItem()));
+    Agent().AnswerFileDialog(empty);
+    EXPECT_TRUE(d->OnOpen(d->RootItem()));
+    taken.peak = PeakOfOpen(d, path);
+    EXPECT_TRUE(Boxes().empty()) << Boxes().front().text;
+    EXPECT_FALSE(d->LibraryDiffers());
+    CTolLibFile file(d);
+    EXPECT_EQ(S_OK, file.Parse(path.c_str()));
+    taken.reckoned = static_cast<long long>(file.HeldBytes());
+    Agent().AnswerFileDialog(empty);
+    EXPECT_TRUE(d->OnOpen(d->RootItem()));
+    return taken;
+  }
+
+  std::string empty;
+  long long parse = 0;
+};
 
 TEST_F(LibraryHeldMemoryTest, ALibraryReadTakesNoMoreThanItsReaderReckons) {
   using Make = std::function<void(qx::procmodel::Builder&, IAPNode* group, int i)>;
@@ -61,34 +113,32 @@ TEST_F(LibraryHeldMemoryTest, ALibraryReadTakesNoMoreThanItsReaderReckons) {
          }
        }},
   };
-  Install();
-  Open();
-  CTolLibDialog* d = Show();
+  CTolLibDialog* d = ShowEmpty();
   ASSERT_TRUE(d);
-  const std::string empty = File("empty.xml",
-                                 "<?xml version=\"1.0\"?>\r\n<!DOCTYPE kyttollib SYSTEM \"tl_standard.dtd\">\r\n"
-                                 "<kyttollib name=\"Tolerance Library\" groupcount=\"0\" holecount=\"0\" "
-                                 "pincount=\"0\" planecount=\"0\" tabcount=\"0\" slotcount=\"0\" "
-                                 "pointcount=\"0\">\r\n</kyttollib>\r\n");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     for (int i = 0; i < 100; ++i) c.make(*lib, lib->Part(lib->root(), ("G" + std::to_string(i)).c_str()), i);
-    const std::string path = Path(std::string(c.name) + ".xml");
-    Agent().AnswerFileDialog(path);
-    ASSERT_TRUE(d->OnSaveAs(d->RootItem()));
-    // Each read into the window holding the empty library.
-    Agent().AnswerFileDialog(empty);
+    const Taken taken = SavedAndReadAgain(d, Path(std::string(c.name) + ".xml"));
+    EXPECT_LE(taken.peak - parse, taken.reckoned);
+  }
+}
+
+// Libraries of the shipped library's shape at three sizes, each read and
+// then written by the window, the written file read again: the reckoning
+// covers the most the read takes at once (beyond the parse's own memory,
+// which is that of reading an empty library) and is within 1.2 times it,
+// so that the budget refuses only what would take that much.
+TEST_F(LibraryHeldMemoryTest, TheReckoningOfALibraryOfHolesIsWithinAFifthOfItsPeak) {
+  CTolLibDialog* d = ShowEmpty();
+  ASSERT_TRUE(d);
+  for (int groups : {10, 20, 40}) {
+    SCOPED_TRACE(groups);
+    const std::string n = std::to_string(groups);
+    Agent().AnswerFileDialog(File("given" + n + ".xml", LibraryOfHoles(groups, 25, 0, true)));
     ASSERT_TRUE(d->OnOpen(d->RootItem()));
-    const long long before = qxtest::MemoryInUse();
-    Agent().AnswerFileDialog(path);
-    ASSERT_TRUE(d->OnOpen(d->RootItem()));
-    const long long held = qxtest::MemoryInUse() - before;
-    ASSERT_TRUE(Boxes().empty()) << Boxes().front().text;
-    CTolLibFile file(d);
-    ASSERT_EQ(S_OK, file.Parse(path.c_str()));
-    EXPECT_LE(held, static_cast<long long>(file.HeldBytes()));
-    Agent().AnswerFileDialog(empty);
-    ASSERT_TRUE(d->OnOpen(d->RootItem()));
+    const Taken taken = SavedAndReadAgain(d, Path("written" + n + ".xml"));
+    EXPECT_LE(taken.peak - parse, taken.reckoned);
+    EXPECT_LE(taken.reckoned, taken.peak * 6 / 5);
   }
 }
 

@@ -81,6 +81,39 @@ class TolLibFileTest : public TolLibTest {
     return File(name, Read(fixture));
   }
 
+  // A library file of groups of hole classes, as the window's own Save
+  // writes them: each with a size tolerance, notes of that many characters
+  // and, with positional, a positional tolerance to datum A (the shape the
+  // shipped library's classes and most of a person's have).
+  static std::string LibraryOfHoles(int groups, int classesPerGroup, std::size_t notes = 0, bool positional = false) {
+    std::string t =
+        "<?xml version=\"1.0\"?>\r\n<!DOCTYPE kyttollib SYSTEM \"tl_standard.dtd\">\r\n"
+        "<kyttollib name=\"Tolerance Library\" version=\"1.0\"\r\n groupcount=\"0\" holecount=\"0\" pincount=\"0\" "
+        "planecount=\"0\" tabcount=\"0\" slotcount=\"0\" pointcount=\"0\">\r\n";
+    const std::string note(notes, 'n');
+    int id = 0;
+    for (int g = 0; g < groups; ++g) {
+      t += "<featgroup name=\"Group " + std::to_string(g) + "\" desc=\"\" notes=\"\">\r\n";
+      for (int c = 0; c < classesPerGroup; ++c) {
+        const std::string n = std::to_string(++id);
+        t += "<featclass name=\"H" + n + "\" featid=\"" + n + "\" desc=\"\" notes=\"" + note +
+             "\" type=\"hole\" default=\"false\">\r\n<holefeat\r\nx=\"0.000000\" y=\"0.000000\" z=\"0.000000\"\r\n"
+             "i=\"0.000000\" j=\"0.000000\" k=\"1.000000\"\r\nradius=\"4.200000\"\r\nheight=\"10.000000\"\r\n/>\r\n"
+             "<tol type=\"size\" category=\"size\">\r\n<sizetol min=\"8.400000\" max=\"8.600000\" type=\"limits\"/>\r\n"
+             "</tol>\r\n";
+        if (positional)
+          t += "<tol type=\"gdt\" category=\"location\">\r\n<gdttol shape=\"circular\" modifier=\"mmc\" "
+               "size=\"0.200000\" type=\"pos\">\r\n<drf>\r\n<datum label=\"A\" type=\"pri\" modifier=\"none\"/>\r\n"
+               "</drf>\r\n</gdttol>\r\n</tol>\r\n";
+        t += "<distinfo\r\nsizetype=\"normal\" sizeskew=\"0.000000\" sizekurt=\"0.000000\"\r\n"
+             "ortloctype=\"normal\" ortlocskew=\"0.000000\" ortlockurt=\"0.000000\"\r\nformtype=\"normal\" "
+             "formskew=\"0.000000\" formkurt=\"0.000000\"\r\n/>\r\n</featclass>\r\n";
+      }
+      t += "</featgroup>\r\n";
+    }
+    return t + "</kyttollib>\r\n";
+  }
+
   // The library as the writer gives it now.
   static std::string Written(CTolLibDialog* dialog) {
     CTolLibFile file(dialog);
