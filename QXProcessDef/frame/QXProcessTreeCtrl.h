@@ -190,15 +190,14 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   BOOL OnSelectIndividualElements();
   BOOL OnSelectMultipleElements();
   BOOL OnCancelMultipleSelect();
-  // TRUE; FALSE or E_FAIL when the model could not be asked whether a
-  // marked assembly is still in the process.
+  // Every marked node still in the process deleted as one edit, after one
+  // question for them all (No keeps those something staying refers into):
+  // TRUE; E_FAIL when the model could not be asked whether a marked node
+  // is still in the process, or the removal's failure.
   HRESULT OnDeleteMultipleSelection();
   BOOL AddToMultipleSelection(HTREEITEM item);
   // Takes a mark off: the item shows its normal image again.
   void Unmark(HTREEITEM item);
-  // 0 refused, 1 skipped (kept, or already gone with a deleted container),
-  // else the result of the deletion.
-  HRESULT DeleteSelectedElement(IAPElement* element);
   const std::vector<CComPtr<IAPElement>>& RangeSelection() const { return m_rangeSelection; }
   int MultipleDeleteAnswer() const { return m_multipleDeleteConfirmation; }
   // The elements marked one by one, in deletion order (counted references).
@@ -428,6 +427,8 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // S_FALSE when the user declines, E_FAIL (why saying what could not be
   // read) when the list cannot be made: never taken as the user's answer.
   HRESULT ConfirmAffectedElements(QXReferenceMap pairs, std::string* why = nullptr);
+  // The same question for lines already made (S_OK with none).
+  HRESULT ConfirmLines(const std::vector<std::string>& lines);
   // A search's failure told: the command's own text, then why.
   static void TellSearchFailure(const char* failure, const char* caption, const std::string& why);
   BOOL OnNewAssembly(HTREEITEM parent);
@@ -580,6 +581,9 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // The datum annotation and the normal of a feature leave the view (only
   // those this tree made, when onlyTracked).
   void RemoveFeatureDisplays(IAPElement* feature, bool onlyTracked);
+  // The displays of a node about to be deleted and of the features below
+  // it that leave with it.
+  void RemoveDisplaysOfDeleted(IAPElement* element);
   // Check value of an item (state image minus one), kept counted per parent
   // so that a parent's state is worked out without walking its children.
   void SetCheckValue(HTREEITEM item, int value);

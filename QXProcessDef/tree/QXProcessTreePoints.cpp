@@ -16,6 +16,7 @@
 #include "frame/QXProcessTreeView.h"
 #include "measurement/PointCloudHeader.h"
 #include "measurement/TextInputStream.h"
+#include "model/CDeleteEdit.h"
 #include "model/WholeImport.h"
 #include "tree/TreeModel.h"
 
@@ -301,39 +302,37 @@ BOOL CQXProcessTreeCtrl::OnDeleteScanPoints(HTREEITEM item) {
   CComPtr<IAPNode> node = As<IAPNode>(ItemData(item)->element);
   int count = 0;
   if (!node || FAILED(m_document->GetNumChildren(node, &count))) return TRUE;
-  // The points leave the process as a deleted feature does: what refers to
-  // them (a measurement picked on one, a datum) stands against it and is
-  // asked about once for them all, and goes with them.
-  std::vector<CComPtr<IAPNode>> points;
-  QXReferenceMap affected;
-  std::string why;
+  // The points leave the process as deleted features do, in one edit:
+  // what refers to them (a measurement picked on one, a datum) stands
+  // against it and is asked about once for them all, and goes with them.
+  std::vector<CComPtr<IAPElement>> points;
   for (int i = 0; i < count; ++i) {
     CComPtr<IAPNode> child;
     if (FAILED(m_document->GetChild(node, i, &child)) || !child) return TRUE;
     CComPtr<IAPElement> element = As<IAPElement>(child.p);
     if (!element) return TRUE;
-    if (!IsScanPoint(child)) continue;
-    bool none = false;
-    if (!FindAffectedElements(element, &affected, &none, &why)) {
+    if (IsScanPoint(child)) points.push_back(element);
+  }
+  CDeleteEdit edit(m_document, &m_slot);
+  std::string why;
+  if (!edit.Search(points, &why)) {
+    TellSearchFailure("Validation failure on data to be deleted.", "Warning", why);
+    return FALSE;
+  }
+  if (edit.Affected()) {
+    std::vector<std::string> lines;
+    if (!edit.Lines(&lines, &why)) {
       TellSearchFailure("Validation failure on data to be deleted.", "Warning", why);
       return FALSE;
     }
-    points.push_back(child);
+    if (ConfirmLines(lines) != S_OK) return TRUE;
   }
-  if (!affected.empty()) {
-    const HRESULT confirmed = ConfirmAffectedElements(affected, &why);
-    if (FAILED(confirmed)) {
-      TellSearchFailure("Validation failure on data to be deleted.", "Warning", why);
-      return FALSE;
-    }
-    if (confirmed != S_OK) return TRUE;
-  }
-  // The last first: each leaves from the end of its part's children.
-  for (auto point = points.rbegin(); point != points.rend(); ++point) {
-    // Whatever the flag says now: a deviation vector of the cycle dialog
-    // would outlive its point.
-    if (CComPtr<IAPElement> element = As<IAPElement>(point->p)) HideNormal(element);
-    m_document->DeleteNodeFromProcess(*point);
+  // Whatever the flag says now: a deviation vector of the cycle dialog
+  // would outlive its point.
+  for (const CComPtr<IAPElement>& point : points) HideNormal(point);
+  if (HRESULT hr = edit.Remove(); FAILED(hr)) {
+    ::MessageBox(nullptr, "The scan points could not be deleted.", "Warning", MB_TASKMODAL | MB_ICONEXCLAMATION);
+    return FALSE;
   }
   m_showPoints = 0;
   m_showNormals = 0;

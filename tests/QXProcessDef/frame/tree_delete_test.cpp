@@ -185,8 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DeleteAnswers,
     ::testing::Values(
         DeleteCase{"datum feature: operation and datum listed, OK deletes", "Process/Base/Bottom", IDOK,
-                   {"A", "Process:Mount"}, true},
-        DeleteCase{"datum feature: Cancel keeps all", "Process/Base/Bottom", IDCANCEL, {"A", "Process:Mount"}, false},
+                   {"Process:Base:A", "Process:Mount"}, true},
+        DeleteCase{"datum feature: Cancel keeps all", "Process/Base/Bottom", IDCANCEL, {"Process:Base:A", "Process:Mount"},
+                   false},
         DeleteCase{"part: two constraints list the operation once, no datum", "Process/Base", IDOK,
                    {"Process:Mount"}, true},
         DeleteCase{"part: Cancel keeps the references", "Process/Base", IDCANCEL, {"Process:Mount"}, false},
@@ -306,9 +307,9 @@ struct MultiCase {
 
 class MultiDelete : public TreeDeleteTest, public ::testing::WithParamInterface<MultiCase> {};
 
-// Marked: Pin and Hole (each asked about), Free Point (nothing refers to
-// it), Sub and Inner inside it.
-TEST_P(MultiDelete, AsksPerAffectedElementAndEndsIdle) {
+// Marked: Pin and Hole (the Mount's constraint names both), Free Point
+// (nothing refers to it), Sub and Inner inside it: one question for all.
+TEST_P(MultiDelete, AsksOnceForAllAndEndsIdle) {
   const MultiCase& c = GetParam();
   Open();
   WatchConfirmations();
@@ -323,7 +324,10 @@ TEST_P(MultiDelete, AsksPerAffectedElementAndEndsIdle) {
   EXPECT_EQ(Tree().OnDeleteMultipleSelection(), TRUE) << c.name;
 
   EXPECT_TRUE(Boxes().empty()) << c.name << ": " << (Boxes().empty() ? "" : Boxes()[0].text);
-  EXPECT_EQ(confirmations.size(), c.buttons.size()) << c.name;
+  ASSERT_EQ(confirmations.size(), c.buttons.size()) << c.name;
+  if (!confirmations.empty()) {
+    EXPECT_EQ(confirmations[0], std::vector<std::string>{"Process:Mount"}) << c.name;
+  }
   for (const std::string& path : marked) {
     const bool kept = std::find(c.kept.begin(), c.kept.end(), path) != c.kept.end();
     EXPECT_EQ(Find(path) != nullptr, kept) << c.name << ": " << path;
@@ -339,14 +343,11 @@ TEST_P(MultiDelete, AsksPerAffectedElementAndEndsIdle) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MultiDelete,
-    ::testing::Values(
-        // The pin's constraint leaves with it, so the hole is not asked about.
-        MultiCase{"Yes", {IDOK}, {}},
-        MultiCase{"Yes To All asks once", {377}, {}},
-        MultiCase{"No keeps the pin, the hole is asked about again", {376, IDOK}, {"Process/Cover/Pin"}},
-        MultiCase{"Cancel stops the run", {IDCANCEL},
-                  {"Process/Cover/Pin", "Process/Base/Hole", "Process/Cover/Free Point", "Process/Sub/Inner",
-                   "Process/Sub"}}),
+    ::testing::Values(MultiCase{"Yes", {IDOK}, {}}, MultiCase{"Yes To All", {377}, {}},
+                      MultiCase{"No keeps what the Mount refers into", {376}, {"Process/Cover/Pin", "Process/Base/Hole"}},
+                      MultiCase{"Cancel keeps all", {IDCANCEL},
+                                {"Process/Cover/Pin", "Process/Base/Hole", "Process/Cover/Free Point",
+                                 "Process/Sub/Inner", "Process/Sub"}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 // Tolerances of other parts may cite the deleted part's DRFs (a feature
@@ -362,7 +363,8 @@ TEST_F(TreeDeleteTest, TolerancesCitingADeletedPartsDrfsAreListedAndLoseTheirDat
   AnswerConfirmation(IDCANCEL);
   EXPECT_EQ(Tree().OnDelete(Find("Process/Base")), 1);
   ASSERT_EQ(confirmations.size(), 1u);
-  EXPECT_EQ(confirmations[0], (std::vector<std::string>{"Mating Profile", "Pin Position", "Process:Mount"}));
+  EXPECT_EQ(confirmations[0], (std::vector<std::string>{"Process:Cover:Mating:Mating Profile",
+                                                        "Process:Cover:Pin:Pin Position", "Process:Mount"}));
   EXPECT_TRUE(InDocument(base));
   auto drfOf = [](IAPTolerance* t, bool lowerSegment) {
     CComPtr<IAPDrf> drf;
@@ -414,7 +416,8 @@ TEST_F(TreeDeleteTest, ReferrersAreListedInDocumentOrder) {
   EXPECT_EQ(Tree().OnDelete(Find("Process/Base")), 1);
   ASSERT_EQ(shownInOrder.size(), 1u);
   EXPECT_EQ(shownInOrder[0],
-            (std::vector<std::string>{"Pin Position", "Process:Mount", "Process:First", "Process:Second"}));
+            (std::vector<std::string>{"Process:Cover:Pin:Pin Position", "Process:Mount", "Process:First",
+                                      "Process:Second"}));
 }
 
 TEST_F(TreeDeleteTest, MarkedElementInsideAnAlreadyDeletedContainerIsSkipped) {
@@ -429,7 +432,8 @@ TEST_F(TreeDeleteTest, MarkedElementInsideAnAlreadyDeletedContainerIsSkipped) {
   qx::procmodel::Journal::Clear();
   EXPECT_EQ(Tree().OnDeleteMultipleSelection(), TRUE);
   int deletes = 0;
-  for (const auto& e : qx::procmodel::Journal::Entries()) deletes += e.method == "IAPDocument::DeleteNodeFromProcess";
+  for (const auto& e : qx::procmodel::Journal::Entries())
+    deletes += e.method == "IAPDocument::DeleteNodeFromProcess" || e.method == "IAPDocument3::DeleteNodesFromProcess";
   qx::procmodel::Journal::Enable(false);
   EXPECT_EQ(deletes, 1);
   EXPECT_TRUE(Boxes().empty());
