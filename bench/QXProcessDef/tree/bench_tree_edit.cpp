@@ -5,7 +5,8 @@
 // paste is set beside its floor: for a copy and paste the model's copy and
 // the attach of the copy; for a cut and paste the reference collection and
 // the detach and attach. The delete (its search, the question, the model's
-// delete and the tree's items going) grows as the assembly does. Run at
+// delete and the tree's items going) grows as the assembly does, and so
+// does the delete of its every part as one multiple selection. Run at
 // --size=2000, 4000 and 8000 to see the growth. The paste and the insert
 // (BM_CutPaste's every other run) keep the room for the view's save: within
 // 1.1x of what they cost when that room was kept by the count of the tree's
@@ -191,10 +192,38 @@ void BM_DeleteAssembly(benchmark::State& state) {
   }
 }
 
+// Every part of the assembly marked one by one and deleted as a multiple
+// selection, the one question answered Yes To All: the operations inside
+// the assembly and after it lose the constraints on them. One search and
+// one removal for them all: it grows as the parts do.
+void BM_DeleteMultiple(benchmark::State& state) {
+  const std::int64_t n = qxbench::Size(1000);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto layout = std::make_unique<Layout>(n, true);
+    auto session = std::make_unique<Session>(layout->b.document());
+    CQXProcessTreeCtrl& tree = session->Tree();
+    tree.OnSelectIndividualElements();
+    for (std::int64_t p = 0; p < n; ++p) tree.AddToMultipleSelection(session->Find(("Asm/Part " + std::to_string(p)).c_str()));
+    qx::afx::Agent().ScriptDialog({"Are you sure?", {{qx::afx::DialogAction::Press, 377}}});
+    state.ResumeTiming();
+    tree.OnDeleteMultipleSelection();
+    state.PauseTiming();
+    if (session->Find("Asm/Part 0")) {
+      state.SkipWithError("the delete did not go through");
+      break;
+    }
+    session.reset();
+    layout.reset();
+    state.ResumeTiming();
+  }
+}
+
 BENCHMARK(BM_CopyPaste)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyPasteFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CutPaste)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CutPasteFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteAssembly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteMultiple)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -441,6 +441,118 @@ TEST_F(TreeDeleteTest, MarkedElementInsideAnAlreadyDeletedContainerIsSkipped) {
   EXPECT_FALSE(Find("Process/Sub"));
 }
 
+// --- What the confirmation lists ---
+
+// Each kind of referrer, named as a path names it, and only what stays
+// behind: a delete of one element, or of several marked at once.
+struct LineCase {
+  const char* name;
+  // Adds to the fixture's document before the view opens (may be null).
+  void (*prepare)(TreeDeleteTest&);
+  // Run with the view open, before the delete (a Copy, a Cut).
+  void (*before)(TreeDeleteTest&);
+  std::vector<std::string> deleted;  // one: OnDelete; more: marked and deleted at once
+  std::vector<std::string> listed;   // sorted; none: no question
+};
+
+class ConfirmationLines : public TreeDeleteTest, public ::testing::WithParamInterface<LineCase> {
+ public:
+  using TreeDeleteTest::b;
+  using TreeDeleteTest::Find;
+  using TreeDeleteTest::Tree;
+  CComPtr<IAPDrf> Frame() { return b.Drf(base, "A", {datumA}); }
+  IAPNode* Node(const std::string& compound) {
+    CComPtr<IAPNode> node;
+    b.document()->GetNodeWithCompoundName(compound.c_str(), &node);
+    return node.p;  // the document holds it
+  }
+};
+
+TEST_P(ConfirmationLines, NameEachReferrerThatStaysByItsPath) {
+  const LineCase& c = GetParam();
+  if (c.prepare) c.prepare(*this);
+  Open();
+  if (c.before) c.before(*this);
+  WatchConfirmations();
+  AnswerConfirmation(IDCANCEL);
+  if (c.deleted.size() == 1) {
+    Tree().OnDelete(Find(c.deleted[0]));
+  } else {
+    Tree().OnSelectIndividualElements();
+    for (const std::string& path : c.deleted) ASSERT_TRUE(Tree().AddToMultipleSelection(Find(path))) << path;
+    Tree().OnDeleteMultipleSelection();
+  }
+  qx::afx::Agent().DropAnswers();
+  if (c.listed.empty()) {
+    EXPECT_TRUE(confirmations.empty()) << c.name;
+    for (const std::string& path : c.deleted) EXPECT_FALSE(Find(path)) << c.name << ": " << path;
+  } else {
+    ASSERT_EQ(confirmations.size(), 1u) << c.name;
+    EXPECT_EQ(confirmations[0], c.listed) << c.name;
+    for (const std::string& path : c.deleted) EXPECT_TRUE(Find(path)) << c.name << ": " << path;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ConfirmationLines,
+    ::testing::Values(
+        LineCase{"a datum by its part, an operation by its path", nullptr, nullptr, {"Process/Base/Bottom"},
+                 {"Process:Base:A", "Process:Mount"}},
+        LineCase{"a named tolerance by its feature, an unnamed one by its kind",
+                 [](TreeDeleteTest& t) {
+                   auto& f = static_cast<ConfirmationLines&>(t);
+                   CComPtr<IAPDrf> frame = f.Frame();
+                   f.b.GdtTolerance(f.Node("Process:Cover:Pin"), "Pin Position", 3, 0.2, frame);
+                   f.b.GdtTolerance(f.Node("Process:Cover:Mating"), "", 6, 0.1, frame);
+                 },
+                 nullptr,
+                 {"Process/Base"},
+                 {"Process:Cover:Mating:Flatness", "Process:Cover:Pin:Pin Position", "Process:Mount"}},
+        LineCase{"a copied point's unnamed tolerance, in the slot",
+                 [](TreeDeleteTest& t) {
+                   auto& f = static_cast<ConfirmationLines&>(t);
+                   f.b.GdtTolerance(f.Node("Process:Cover:Free Point"), "", 6, 0.1, f.Frame());
+                 },
+                 [](TreeDeleteTest& t) {
+                   auto& f = static_cast<ConfirmationLines&>(t);
+                   ASSERT_TRUE(f.Tree().OnCopy(f.Find("Process/Cover/Free Point")));
+                 },
+                 {"Process/Base"},
+                 {"Free Point:Flatness (copied, not yet pasted)", "Process:Cover:Free Point:Flatness",
+                  "Process:Mount"}},
+        LineCase{"a cut part's tolerance and operation, in the slot",
+                 [](TreeDeleteTest& t) {
+                   auto& f = static_cast<ConfirmationLines&>(t);
+                   f.b.GdtTolerance(f.Node("Process:Cover:Pin"), "Pin Position", 3, 0.2, f.Frame());
+                 },
+                 [](TreeDeleteTest& t) {
+                   auto& f = static_cast<ConfirmationLines&>(t);
+                   ASSERT_TRUE(f.Tree().OnCut(f.Find("Process/Cover")));
+                 },
+                 {"Process/Base"},
+                 {"Cover:Pin:Pin Position (cut, not yet pasted)", "Process:Mount"}},
+        LineCase{"an operation and a custom operation inside the deleted assembly",
+                 [](TreeDeleteTest& t) {
+                   auto& f = static_cast<ConfirmationLines&>(t);
+                   IAPNode* face = f.Node("Process:Sub:Inner:Inner Face");
+                   CComPtr<IAPNode> custom = f.b.CustomOperation(f.Node("Process:Sub"), "Check", 2);
+                   CComPtr<IAPElement> element;
+                   face->QueryInterface(IID_IAPElement, reinterpret_cast<void**>(&element));
+                   As<IAPCustomOperation>(custom.p)->SetReference("face", element);
+                   f.b.Constraint(f.b.AssemblyOperation(f.Node("Process:Sub"), "Inner Mount"), 1, {face},
+                                  {f.Node("Process:Base:Bottom")});
+                 },
+                 nullptr,
+                 {"Process/Sub"},
+                 {}},
+        LineCase{"the operation marked with the features it names", nullptr, nullptr,
+                 {"Process/Base/Bottom", "Process/Mount", "Process/Cover/Pin"},
+                 {"Process:Base:A"}},
+        LineCase{"the part whose datum names the marked feature", nullptr, nullptr,
+                 {"Process/Base", "Process/Base/Bottom", "Process/Mount"},
+                 {}}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
 // --- Reset of the tolerance simulation mode ---
 
 class ResetTest : public TreeDeleteTest {

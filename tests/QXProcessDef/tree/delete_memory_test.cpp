@@ -28,7 +28,7 @@ class EveryDeleteOutOfMemory : public StartDocumentTest {
     CComPtr<IAPDrf> frame = b.Drf(base, "A", {b.Datum(base, "A", {face})});
     CComPtr<IAPNode> bore = b.Hole(base, "Bore", {1, 1, 0}, {0, 0, -1}, 1, 5);
     for (int i = 1; i <= 4; ++i) {
-      CComPtr<IAPNode> point = b.Point(base, "S" + std::to_string(i), {1.0 * i, 0, 0}, {0, 0, 1});
+      CComPtr<IAPNode> point = b.Point(base, ("S" + std::to_string(i)).c_str(), {1.0 * i, 0, 0}, {0, 0, 1});
       ASSERT_EQ(S_OK, As<IAPPointFeature2>(point.p)->SetScanPoint());
       if (i == 2) b.Datum(base, "B", {point});
     }
@@ -38,15 +38,18 @@ class EveryDeleteOutOfMemory : public StartDocumentTest {
     b.Constraint(b.AssemblyOperation(nullptr, "Mount"), 2, {pin}, {bore});
     SaveStart();
   }
-  // A command as the menus run it, its question answered OK: memory that
-  // runs out ends it with the box, or past it.
-  void Run(const std::function<void()>& command) {
+  // A command as the menus run it, its question answered OK, with memory
+  // running out from allocation at on (0: it does not): memory that runs
+  // out ends it with the box, or past it.
+  void Run(const std::function<void()>& command, long long at = 0) {
     Agent().ScriptDialog({"Are you sure?", {{qx::afx::DialogAction::Press, IDOK}}});
+    if (at > 0) qxtest::LimitMemoryFrom(at);
     try {
       qx::RunCommand(command);
     } catch (const std::bad_alloc&) {
     } catch (const xercesc::OutOfMemoryException&) {
     }
+    qxtest::UnlimitMemory();
     Agent().DropAnswers();
     Agent().TakeCommandFailure();
   }
@@ -87,9 +90,7 @@ TEST_F(EveryDeleteOutOfMemory, EachIsWholeOrLeavesTheDocumentAsItWas) {
     const long long step = std::max<long long>(1, allocations / 400);
     for (long long at = 1; at <= allocations + step; at += step) {
       Reopen();
-      qxtest::LimitMemoryFrom(at);
-      Run([&] { c.command(Tree()); });
-      qxtest::UnlimitMemory();
+      Run([&] { c.command(Tree()); }, at);
       const Shown now = Now();
       const bool gone = std::none_of(c.gone.begin(), c.gone.end(), [&](const char* path) { return Find(path); });
       stopped += gone ? 0 : 1;
