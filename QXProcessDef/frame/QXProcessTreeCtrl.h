@@ -456,10 +456,6 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   BOOL OnUpdateFromDocument(HTREEITEM item);
   // S_OK saved, S_FALSE cancelled by the user, E_FAIL failed.
   HRESULT OnSave(BOOL freeSimulation);
-  // Saves to path the document as it is once the cut node in the slot and
-  // the confirmed references to it are gone, leaving the document as it is;
-  // on a failure *why is the process model's reason (may be empty).
-  HRESULT SaveLosingCutNode(const std::string& path, const QXReferenceMap& losing, std::string* why);
   // Takes the root's preferences, bounded as the pages bound them; S_FALSE
   // when a value the run reads was refused (the bounded one is stored).
   HRESULT LoadPreferences();
