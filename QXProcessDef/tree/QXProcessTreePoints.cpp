@@ -17,6 +17,7 @@
 #include "measurement/PointCloudHeader.h"
 #include "measurement/TextInputStream.h"
 #include "model/CDeleteEdit.h"
+#include "model/PointFeatureImport.h"
 #include "model/WholeImport.h"
 #include "tree/TreeModel.h"
 
@@ -42,27 +43,6 @@ void CannotOpen(const std::string& path) {
 struct PointRecord {
   double v[6];
 };
-
-// A new point feature as the last child of parent.
-HRESULT AddPointFeature(IAPDocument* document, IAPNode* parent, const char* name, const char* description,
-                        const PointRecord& p, bool scan) {
-  CComPtr<IAPNode> node;
-  if (FAILED(document->CreateProcessElement(CLSID_APPointFeature, IID_IAPNode, reinterpret_cast<void**>(&node))) ||
-      !node)
-    return E_FAIL;
-  CComPtr<IAPElement> element = As<IAPElement>(node.p);
-  if (!element) return E_FAIL;
-  element->SetName(name);
-  element->SetDescription(description);
-  CComPtr<IAPPointFeature> point = As<IAPPointFeature>(node.p);
-  if (!point || FAILED(point->SetGeometry(p.v[0], p.v[1], p.v[2], p.v[3], p.v[4], p.v[5], kPointSize)))
-    return E_FAIL;
-  if (scan) {
-    CComPtr<IAPPointFeature2> point2 = As<IAPPointFeature2>(node.p);
-    if (!point2 || FAILED(point2->SetScanPoint())) return E_FAIL;
-  }
-  return FAILED(document->AddChild(parent, node)) ? E_FAIL : S_OK;
-}
 
 bool IsScanPoint(IUnknown* child) {
   CComPtr<IAPPointFeature2> point = As<IAPPointFeature2>(child);
@@ -179,7 +159,9 @@ BOOL CQXProcessTreeCtrl::OnImportPointFile(HTREEITEM item) {
   constexpr const char* kRefused = "The points cannot be imported";
   FileRecords<PointRecord> records;
   for (PointRecord p; ReadPoint(in, p);) records.Add(std::move(p));
-  const auto add = [&](const PointRecord& p) { return AddPointFeature(m_document, node, "Point", "", p, false); };
+  const auto add = [&](const PointRecord& p) {
+    return qx::model::AddPointFeature(m_document, node, "Point", "", p.v, kPointSize, false);
+  };
   return ImportRecords(*this, item, m_document, node, in, records, kRefused, path, "points", add) != Imported::kFailed;
 }
 
@@ -212,7 +194,7 @@ BOOL CQXProcessTreeCtrl::OnOpenPointCloudFile(HTREEITEM item) {
     }
   }
   const auto add = [&](const std::pair<std::string, PointRecord>& point) {
-    return AddPointFeature(m_document, node, point.first.c_str(), " ", point.second, true);
+    return qx::model::AddPointFeature(m_document, node, point.first.c_str(), " ", point.second.v, kPointSize, true);
   };
   const Imported imported =
       ImportRecords(*this, item, m_document, node, in, records, kRefused, m_pointCloudFile, "scan points", add);
