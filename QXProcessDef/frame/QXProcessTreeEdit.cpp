@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "afx/commdlg.h"
 #include "com/bstr.h"
@@ -13,6 +14,7 @@
 #include "core/QXTreeText.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
+#include "model/CDeleteEdit.h"
 #include "model/CutNodeSave.h"
 #include "simulation/DocumentPreferences.h"
 #include "simulation/HeldPreferences.h"
@@ -313,11 +315,13 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
   if (!roots || FAILED(m_document->GetRoots(roots))) return unable();
   int length = 0;
   if (FAILED(roots->GetLength(&length))) return unable();
+  std::vector<CComPtr<IAPElement>> extras;
   for (int i = 1; i < length; ++i) {
-    CComPtr<IAPNode> extra;
-    if (FAILED(roots->GetElement(i, IID_IAPNode, reinterpret_cast<void**>(&extra))) || !extra) return unable();
-    m_document->DeleteNodeFromProcess(extra);
+    CComPtr<IAPElement> extra;
+    if (FAILED(roots->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&extra))) || !extra) return unable();
+    extras.push_back(extra);
   }
+  if (FAILED(CDeleteEdit::Remove(m_document, extras))) return unable();
 
   if (FAILED(m_document->SetAssemblyDirectory(m_jtSearchPath.c_str())))
     ::MessageBox(nullptr, "Unable to save the search path.", "Warning", kBoxWarning);

@@ -41,13 +41,15 @@ bool CDeleteEdit::DropAffected(std::string* why) {
   return true;
 }
 
-HRESULT CDeleteEdit::Remove() {
-  if (m_nodes.empty()) return S_FALSE;
-  CComPtr<IAPDocument3> document = As<IAPDocument3>(m_document.p);
-  if (!document) return E_NOINTERFACE;
+HRESULT CDeleteEdit::Remove() { return Remove(m_document, m_nodes); }
+
+HRESULT CDeleteEdit::Remove(IAPDocument* document, const std::vector<CComPtr<IAPElement>>& nodes) {
+  if (nodes.empty()) return S_FALSE;
+  CComPtr<IAPDocument3> document3 = As<IAPDocument3>(document);
+  if (!document3) return E_NOINTERFACE;
   CComPtr<IAPPointerList> list = NewPointerList();
   if (!list) return E_FAIL;
-  for (const CComPtr<IAPElement>& node : m_nodes)
+  for (const CComPtr<IAPElement>& node : nodes)
     if (HRESULT hr = list->AppendElement(node); FAILED(hr)) return hr;
-  return document->DeleteNodesFromProcess(list);
+  return document3->DeleteNodesFromProcess(list);
 }

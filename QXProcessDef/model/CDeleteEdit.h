@@ -35,6 +35,9 @@ class CDeleteEdit {
   // Removes the nodes in one step of the document (S_FALSE with none):
   // the references into them leave as the document's delete takes them.
   HRESULT Remove();
+  // The same removal of nodes that nothing is asked about (S_FALSE with
+  // none).
+  static HRESULT Remove(IAPDocument* document, const std::vector<CComPtr<IAPElement>>& nodes);
 
  private:
   CComPtr<IAPDocument> m_document;
