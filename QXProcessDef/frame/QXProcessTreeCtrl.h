@@ -417,12 +417,6 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // operation holds is no reference.
   BOOL FindAffectedElements(IAPElement* element, QXReferenceMap* affected, bool* nothingAffected,
                             std::string* why = nullptr);
-  // Points each listed tolerance's DRF (or lower DRF) at an empty DRF of its
-  // own part; other pairs are left alone. The pairs are of document's
-  // elements.
-  static bool ClearDrfReferences(IAPDocument* document, const QXReferenceMap& pairs) {
-    return CReferenceSearch::ClearDrfReferences(document, pairs);
-  }
   // Lists the referring elements and asks: S_OK when the action may go on,
   // S_FALSE when the user declines, E_FAIL (why saying what could not be
   // read) when the list cannot be made: never taken as the user's answer.
