@@ -350,6 +350,26 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Process/Sub/Inner", "Process/Sub"}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
+// No keeps what something staying refers into, and so also what only a
+// kept node referred into: nothing kept is left naming what went.
+TEST_F(TreeDeleteTest, NoKeepsWhatAKeptNodeRefersInto) {
+  CComPtr<IAPNode> innerFace;
+  b.document()->GetNodeWithCompoundName("Process:Sub:Inner:Inner Face", &innerFace);
+  b.Constraint(b.AssemblyOperation(sub, "Sub Mount"), 1, {freePoint}, {innerFace});
+  b.Constraint(b.AssemblyOperation(nullptr, "Outer"), 1, {innerFace}, {bottom});
+  Open();
+  WatchConfirmations();
+  Tree().OnSelectIndividualElements();
+  for (const char* path : {"Process/Sub", "Process/Cover/Free Point"}) Tree().AddToMultipleSelection(Find(path));
+  AnswerConfirmation(376);
+  EXPECT_EQ(Tree().OnDeleteMultipleSelection(), TRUE);
+  ASSERT_EQ(confirmations.size(), 1u);
+  EXPECT_EQ(confirmations[0], std::vector<std::string>{"Process:Outer"});
+  EXPECT_TRUE(InDocument(sub));
+  EXPECT_TRUE(InDocument(freePoint));
+  EXPECT_TRUE(qx::procmodel::FindOutsideReferences(b.document()).empty());
+}
+
 // Tolerances of other parts may cite the deleted part's DRFs (a feature
 // copied across keeps them): they are listed, and kept without datums.
 TEST_F(TreeDeleteTest, TolerancesCitingADeletedPartsDrfsAreListedAndLoseTheirDatums) {
