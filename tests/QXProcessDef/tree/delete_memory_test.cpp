@@ -87,7 +87,9 @@ TEST_F(EveryDeleteOutOfMemory, EachIsWholeOrLeavesTheDocumentAsItWas) {
     const Shown whole = Now();
     ASSERT_NE(before, whole);
     int stopped = 0;
-    const long long step = std::max<long long>(1, allocations / 400);
+    // Each allocation in turn: a failure in the telling of one node of
+    // several must not leave the others untold.
+    const long long step = std::max<long long>(1, allocations / 4000);
     for (long long at = 1; at <= allocations + step; at += step) {
       Reopen();
       Run([&] { c.command(Tree()); }, at);
