@@ -16,7 +16,8 @@
 // dialog). The stored results' state is a record of its own the control
 // holds (simulation/QXStoredResults), and so is the clipboard slot
 // (model/CClipboardSlot); the document edits the commands ask for are the
-// model's (model/: the reference search, the paste).
+// model's (model/: the reference search, the paste, the delete, the save's
+// loss of a cut node, the point features of an import).
 #include <array>
 #include <list>
 #include <map>
