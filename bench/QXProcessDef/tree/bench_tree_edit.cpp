@@ -170,19 +170,22 @@ void BM_CutPasteFloor(benchmark::State& state) {
   }
 }
 
-// The assembly deleted, the question answered: its operations' references
-// go with it, the outside operations' are listed.
-void BM_DeleteAssembly(benchmark::State& state) {
+// A delete timed on a fresh layout of n parts: prepare (untimed) marks what
+// it deletes, the question is answered with button, delete runs it, and
+// gone names an item that must have left.
+template <class Prepare, class Delete>
+void TimeDelete(benchmark::State& state, int button, const char* gone, Prepare prepare, Delete run) {
   const std::int64_t n = qxbench::Size(1000);
   for (auto _ : state) {
     state.PauseTiming();
     auto layout = std::make_unique<Layout>(n, true);
     auto session = std::make_unique<Session>(layout->b.document());
-    qx::afx::Agent().ScriptDialog({"Are you sure?", {{qx::afx::DialogAction::Press, IDOK}}});
+    prepare(*session, n);
+    qx::afx::Agent().ScriptDialog({"Are you sure?", {{qx::afx::DialogAction::Press, button}}});
     state.ResumeTiming();
-    session->Tree().OnDelete(session->Find("Asm"));
+    run(*session);
     state.PauseTiming();
-    if (session->Find("Asm")) {
+    if (session->Find(gone)) {
       state.SkipWithError("the delete did not go through");
       break;
     }
@@ -192,31 +195,27 @@ void BM_DeleteAssembly(benchmark::State& state) {
   }
 }
 
+// The assembly deleted, the question answered: its operations' references
+// go with it, the outside operations' are listed.
+void BM_DeleteAssembly(benchmark::State& state) {
+  TimeDelete(
+      state, IDOK, "Asm", [](Session&, std::int64_t) {},
+      [](Session& session) { session.Tree().OnDelete(session.Find("Asm")); });
+}
+
 // Every part of the assembly marked one by one and deleted as a multiple
 // selection, the one question answered Yes To All: the operations inside
 // the assembly and after it lose the constraints on them. One search and
 // one removal for them all: it grows as the parts do.
 void BM_DeleteMultiple(benchmark::State& state) {
-  const std::int64_t n = qxbench::Size(1000);
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto layout = std::make_unique<Layout>(n, true);
-    auto session = std::make_unique<Session>(layout->b.document());
-    CQXProcessTreeCtrl& tree = session->Tree();
-    tree.OnSelectIndividualElements();
-    for (std::int64_t p = 0; p < n; ++p) tree.AddToMultipleSelection(session->Find(("Asm/Part " + std::to_string(p)).c_str()));
-    qx::afx::Agent().ScriptDialog({"Are you sure?", {{qx::afx::DialogAction::Press, 377}}});
-    state.ResumeTiming();
-    tree.OnDeleteMultipleSelection();
-    state.PauseTiming();
-    if (session->Find("Asm/Part 0")) {
-      state.SkipWithError("the delete did not go through");
-      break;
-    }
-    session.reset();
-    layout.reset();
-    state.ResumeTiming();
-  }
+  TimeDelete(
+      state, 377, "Asm/Part 0",
+      [](Session& session, std::int64_t n) {
+        session.Tree().OnSelectIndividualElements();
+        for (std::int64_t p = 0; p < n; ++p)
+          session.Tree().AddToMultipleSelection(session.Find(("Asm/Part " + std::to_string(p)).c_str()));
+      },
+      [](Session& session) { session.Tree().OnDeleteMultipleSelection(); });
 }
 
 BENCHMARK(BM_CopyPaste)->Unit(benchmark::kMillisecond);
