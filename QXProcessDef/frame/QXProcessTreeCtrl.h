@@ -16,7 +16,8 @@
 // dialog). The stored results' state is a record of its own the control
 // holds (simulation/QXStoredResults), and so is the clipboard slot
 // (model/CClipboardSlot); the document edits the commands ask for are the
-// model's (model/: the reference search, the paste).
+// model's (model/: the reference search, the paste, the delete, the save's
+// loss of a cut node, the point features of an import).
 #include <array>
 #include <list>
 #include <map>
@@ -205,15 +206,14 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   BOOL OnSelectIndividualElements();
   BOOL OnSelectMultipleElements();
   BOOL OnCancelMultipleSelect();
-  // TRUE; FALSE or E_FAIL when the model could not be asked whether a
-  // marked assembly is still in the process.
+  // Every marked node still in the process deleted as one edit, after one
+  // question for them all (No keeps those something staying refers into):
+  // TRUE; E_FAIL when the model could not be asked whether a marked node
+  // is still in the process, or the removal's failure.
   HRESULT OnDeleteMultipleSelection();
   BOOL AddToMultipleSelection(HTREEITEM item);
   // Takes a mark off: the item shows its normal image again.
   void Unmark(HTREEITEM item);
-  // 0 refused, 1 skipped (kept, or already gone with a deleted container),
-  // else the result of the deletion.
-  HRESULT DeleteSelectedElement(IAPElement* element);
   const std::vector<CComPtr<IAPElement>>& RangeSelection() const { return m_rangeSelection; }
   int MultipleDeleteAnswer() const { return m_multipleDeleteConfirmation; }
   // The elements marked one by one, in deletion order (counted references).
@@ -433,16 +433,12 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // operation holds is no reference.
   BOOL FindAffectedElements(IAPElement* element, QXReferenceMap* affected, bool* nothingAffected,
                             std::string* why = nullptr);
-  // Points each listed tolerance's DRF (or lower DRF) at an empty DRF of its
-  // own part; other pairs are left alone. The pairs are of document's
-  // elements.
-  static bool ClearDrfReferences(IAPDocument* document, const QXReferenceMap& pairs) {
-    return CReferenceSearch::ClearDrfReferences(document, pairs);
-  }
   // Lists the referring elements and asks: S_OK when the action may go on,
   // S_FALSE when the user declines, E_FAIL (why saying what could not be
   // read) when the list cannot be made: never taken as the user's answer.
   HRESULT ConfirmAffectedElements(QXReferenceMap pairs, std::string* why = nullptr);
+  // The same question for lines already made (S_OK with none).
+  HRESULT ConfirmLines(const std::vector<std::string>& lines);
   // A search's failure told: the command's own text, then why.
   static void TellSearchFailure(const char* failure, const char* caption, const std::string& why);
   BOOL OnNewAssembly(HTREEITEM parent);
@@ -470,10 +466,6 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   BOOL OnUpdateFromDocument(HTREEITEM item);
   // S_OK saved, S_FALSE cancelled by the user, E_FAIL failed.
   HRESULT OnSave(BOOL freeSimulation);
-  // Saves to path the document as it is once the cut node in the slot and
-  // the confirmed references to it are gone, leaving the document as it is;
-  // on a failure *why is the process model's reason (may be empty).
-  HRESULT SaveLosingCutNode(const std::string& path, const QXReferenceMap& losing, std::string* why);
   // Takes the root's preferences, bounded as the pages bound them; S_FALSE
   // when a value the run reads was refused (the bounded one is stored).
   HRESULT LoadPreferences();
@@ -599,6 +591,9 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // they go (nothing kept when memory runs out for it).
   void KeepDisplays(HTREEITEM item);
   int CheckValueOf(HTREEITEM item) const;
+  // The displays of a node about to be deleted and of the features below
+  // it that leave with it.
+  void RemoveDisplaysOfDeleted(IAPElement* element);
   // Check value of an item (state image minus one), kept counted per parent
   // so that a parent's state is worked out without walking its children.
   void SetCheckValue(HTREEITEM item, int value);

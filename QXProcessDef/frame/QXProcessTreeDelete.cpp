@@ -1,8 +1,9 @@
 // Deleting from the process tree: the confirmation that lists the
 // referring elements, the delete command and the deletion of a multiple
-// selection. The search is the model's (model/CReferenceSearch), and so is
-// the removal: the document's delete tells whatever holds what leaves.
+// selection. The edit is the model's (model/CDeleteEdit: one search, one
+// removal of every node at once); the tree asks and shows.
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "afx/app.h"
@@ -10,6 +11,7 @@
 #include "common/MessageListDialogs.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
+#include "model/CDeleteEdit.h"
 #include "model/ModelLookup.h"
 
 namespace {
@@ -33,6 +35,10 @@ HRESULT CQXProcessTreeCtrl::ConfirmAffectedElements(QXReferenceMap pairs, std::s
   }
   std::vector<std::string> lines;
   if (!Search().ReferrerLines(pairs, &lines, why)) return E_FAIL;
+  return ConfirmLines(lines);
+}
+
+HRESULT CQXProcessTreeCtrl::ConfirmLines(const std::vector<std::string>& lines) {
   if (lines.empty()) return S_OK;
   std::vector<const char*> texts;
   texts.reserve(lines.size());
@@ -65,52 +71,24 @@ HRESULT CQXProcessTreeCtrl::OnDelete(HTREEITEM item) {
   QXTreeItemData* data = ItemData(item);
   if (!data || !data->element) return 0;
   CComPtr<IAPElement> element = data->element;
-  QXReferenceMap affected;
-  bool nothingAffected = false;
+  if (!As<IAPNode>(element.p)) return 1;
+  CDeleteEdit edit(m_document, &m_slot);
   std::string why;
-  if (!FindAffectedElements(element, &affected, &nothingAffected, &why)) {
+  if (!edit.Search({element}, &why)) {
     TellSearchFailure(kDeleteSearchFailed, "Warning", why);
     return 0;
   }
-  if (!nothingAffected) {
-    const HRESULT confirmed = ConfirmAffectedElements(affected, &why);
-    if (FAILED(confirmed)) {
+  if (edit.Affected()) {
+    std::vector<std::string> lines;
+    if (!edit.Lines(&lines, &why)) {
       TellSearchFailure(kDeleteSearchFailed, "Warning", why);
       return 0;
     }
-    if (confirmed != S_OK) return 1;
+    if (ConfirmLines(lines) != S_OK) return 1;
   }
-  affected.clear();
-
-  // The annotations of the features that go leave the view first: the
-  // element's own, a part's features, the features of an assembly's parts.
-  auto removeChildFeatures = [&](IAPNode* parent) -> bool {
-    int count = 0;
-    if (FAILED(parent->GetNumChildren(&count))) return false;
-    for (int i = 0; i < count; ++i) {
-      CComPtr<IAPNode> child;
-      if (FAILED(parent->GetChild(i, &child)) || !child || !As<IAPFeature>(child.p)) continue;
-      if (CComPtr<IAPElement> feature = As<IAPElement>(child.p)) RemoveFeatureDisplays(feature, false);
-    }
-    return true;
-  };
-  CComPtr<IAPNode> node = As<IAPNode>(element.p);
-  if (As<IAPFeature>(element.p)) {
-    RemoveFeatureDisplays(element, false);
-  } else if (node && As<IAPPart>(element.p)) {
-    if (!removeChildFeatures(node)) return E_FAIL;
-  } else if (node && As<IAPAssembly>(element.p)) {
-    int count = 0;
-    if (SUCCEEDED(node->GetNumChildren(&count))) {
-      for (int i = 0; i < count; ++i) {
-        CComPtr<IAPNode> child;
-        if (FAILED(node->GetChild(i, &child)) || !child || !As<IAPPart>(child.p)) continue;
-        if (!removeChildFeatures(child)) return E_FAIL;
-      }
-    }
-  }
-  if (!node) return 1;
-  return m_document->DeleteNodeFromProcess(node);
+  // The annotations of the features that go leave the view first.
+  RemoveDisplaysOfDeleted(element);
+  return edit.Remove();
 }
 
 // --- Multiple deletion ---
@@ -124,89 +102,74 @@ HTREEITEM ItemOf(const CQXProcessTreeCtrl& tree, IAPElement* element, long* type
 }
 }  // namespace
 
-HRESULT CQXProcessTreeCtrl::DeleteSelectedElement(IAPElement* element) {
-  if (!element) return 1;
-  long type = qxitem::kInvalid;
-  HTREEITEM item = ItemOf(*this, element, &type);
-  // Gone already with a container deleted earlier in the run: nothing is
-  // left to delete or to ask about.
-  if (!item) return 1;
-  // Only nodes leave the process: anything else (a tolerance in a range)
-  // is neither searched for references nor asked about.
-  CComPtr<IAPNode> node = As<IAPNode>(element);
-  if (!node) return 1;
-  QXReferenceMap affected;
-  bool nothingAffected = false;
-  std::string why;
-  if (!FindAffectedElements(element, &affected, &nothingAffected, &why)) {
-    TellSearchFailure(kDeleteSearchFailed, "Warning", why);
-    return 0;
-  }
-  if (!nothingAffected) {
-    // The user sees which element the question is about.
-    SelectItem(item);
-    m_skipNextSelectionChange = 1;
-    if (m_multipleDeleteConfirmation != CConfirmDialog::kYesToAll) {
-      const HRESULT confirmed = ConfirmAffectedElements(affected, &why);
-      // Not the user's answer: this element stays, and the run goes on.
-      if (FAILED(confirmed)) {
-        TellSearchFailure(kDeleteSearchFailed, "Warning", why);
-        return 0;
-      }
-      const bool accepted = confirmed == S_OK;
-      // Without a selection mode the dialog has its two buttons only and
-      // leaves the answer alone: take its acceptance as the answer.
-      if (!m_individualSelectionMode && !m_multipleSelectionMode)
-        m_multipleDeleteConfirmation = accepted ? CConfirmDialog::kYes : CConfirmDialog::kCancel;
-    }
-    if (m_multipleDeleteConfirmation == CConfirmDialog::kNo || m_multipleDeleteConfirmation == CConfirmDialog::kCancel) {
-      Unmark(item);
-      return 1;
-    }
-  }
-  affected.clear();
-  if (As<IAPFeature>(element)) RemoveFeatureDisplays(element, false);
-  return m_document ? m_document->DeleteNodeFromProcess(node) : E_FAIL;
-}
-
 HRESULT CQXProcessTreeCtrl::OnDeleteMultipleSelection() {
   auto restoreImage = [&](IAPElement* element) {
     long type = qxitem::kInvalid;
     Unmark(ItemOf(*this, element, &type));
   };
-  // The lists are walked through copies: counted references keep every
-  // element alive while deletions change the document and the tree.
-  const std::vector<CComPtr<IAPElement>> individual = m_individualSelection;
-  for (const CComPtr<IAPElement>& element : individual) {
-    if (m_multipleDeleteConfirmation == CConfirmDialog::kCancel) {
-      // Only given its image back, below.
-    } else if (!As<IAPAssembly>(element.p)) {
-      DeleteSelectedElement(element);
-    } else {
-      // An earlier deletion of this run may have taken it with its
-      // container: delete it only while it is still in the process.
-      const HRESULT present = IsInProcess(m_document, element);
-      if (FAILED(present)) return E_FAIL;
-      if (present == S_OK) DeleteSelectedElement(element);
+  // Whatever stays (declined, refused, no node) leaves the selection and
+  // so loses its mark; the selection modes end however the command ends.
+  HRESULT result = TRUE;
+  auto end = [&] {
+    for (const std::vector<CComPtr<IAPElement>>* list : {&m_individualSelection, &m_rangeSelection})
+      for (const CComPtr<IAPElement>& element : *list) restoreImage(element);
+    m_individualSelection.clear();
+    m_rangeSelection.clear();
+    m_individualSelectionMode = FALSE;
+    m_multipleSelectionMode = FALSE;
+    m_anchorSet = 0;
+    m_rangeCollected = 0;
+    for (int& counter : m_multipleDeleteState) counter = 0;
+    m_multipleDeleteConfirmation = 0;
+    m_skipNextSelectionChange = 0;
+    return result;
+  };
+  if (!m_document) return end();
+  // The marked nodes still shown, each once: anything else (a tolerance in
+  // a range) neither leaves nor is asked about.
+  std::vector<CComPtr<IAPElement>> nodes;
+  {
+    std::unordered_set<IUnknown*> seen;
+    for (const std::vector<CComPtr<IAPElement>>* list : {&m_individualSelection, &m_rangeSelection}) {
+      for (const CComPtr<IAPElement>& element : *list) {
+        long type = qxitem::kInvalid;
+        if (!element || !As<IAPNode>(element.p) || !ItemOf(*this, element, &type)) continue;
+        if (!seen.insert(qx::Identity(element.p).p).second) continue;
+        const HRESULT present = IsInProcess(m_document, element);
+        if (FAILED(present)) {
+          result = E_FAIL;
+          return end();
+        }
+        if (present == S_OK) nodes.push_back(element);
+      }
     }
-    // Whatever stays (declined, refused, no node, not deleted) leaves the
-    // selection and so loses its mark.
-    restoreImage(element);
   }
-  m_individualSelection.clear();
-  const std::vector<CComPtr<IAPElement>> range = m_rangeSelection;
-  for (const CComPtr<IAPElement>& element : range) {
-    if (m_multipleDeleteConfirmation != CConfirmDialog::kCancel) DeleteSelectedElement(element);
-    restoreImage(element);
+  if (nodes.empty()) return end();
+  CDeleteEdit edit(m_document, &m_slot);
+  std::string why;
+  if (!edit.Search(nodes, &why)) {
+    TellSearchFailure(kDeleteSearchFailed, "Warning", why);
+    return end();
   }
-  m_rangeSelection.clear();
-  m_individualSelectionMode = FALSE;
-  m_multipleSelectionMode = FALSE;
-  m_anchorSet = 0;
-  m_rangeCollected = 0;
-  for (int& counter : m_multipleDeleteState) counter = 0;
-  m_multipleDeleteConfirmation = 0;
-  // The deleted items never sent the change this flag waits for.
-  m_skipNextSelectionChange = 0;
-  return TRUE;
+  // One question for them all: Yes (or Yes To All) takes every node, No
+  // those nothing staying refers into, Cancel none.
+  if (edit.Affected()) {
+    std::vector<std::string> lines;
+    if (!edit.Lines(&lines, &why)) {
+      TellSearchFailure(kDeleteSearchFailed, "Warning", why);
+      return end();
+    }
+    const HRESULT accepted = ConfirmLines(lines);
+    const int choice = m_individualSelectionMode || m_multipleSelectionMode
+                           ? m_multipleDeleteConfirmation
+                           : (accepted == S_OK ? CConfirmDialog::kYes : CConfirmDialog::kCancel);
+    if (choice == CConfirmDialog::kCancel) return end();
+    if (choice == CConfirmDialog::kNo && !edit.DropAffected(&why)) {
+      TellSearchFailure(kDeleteSearchFailed, "Warning", why);
+      return end();
+    }
+  }
+  for (const CComPtr<IAPElement>& element : edit.Nodes()) RemoveDisplaysOfDeleted(element);
+  if (HRESULT hr = edit.Remove(); FAILED(hr)) result = hr;
+  return end();
 }

@@ -46,6 +46,33 @@ void CQXProcessTreeCtrl::RemoveItemDisplays(HTREEITEM item) {
   }
 }
 
+void CQXProcessTreeCtrl::RemoveDisplaysOfDeleted(IAPElement* element) {
+  // The element's own, a part's features, the features of an assembly's
+  // parts.
+  auto removeChildFeatures = [&](IAPNode* parent) {
+    int count = 0;
+    if (FAILED(parent->GetNumChildren(&count))) return;
+    for (int i = 0; i < count; ++i) {
+      CComPtr<IAPNode> child;
+      if (FAILED(parent->GetChild(i, &child)) || !child || !As<IAPFeature>(child.p)) continue;
+      if (CComPtr<IAPElement> feature = As<IAPElement>(child.p)) RemoveFeatureDisplays(feature, false);
+    }
+  };
+  CComPtr<IAPNode> node = As<IAPNode>(element);
+  if (As<IAPFeature>(element)) {
+    RemoveFeatureDisplays(element, false);
+  } else if (node && As<IAPPart>(element)) {
+    removeChildFeatures(node);
+  } else if (node && As<IAPAssembly>(element)) {
+    int count = 0;
+    if (FAILED(node->GetNumChildren(&count))) return;
+    for (int i = 0; i < count; ++i) {
+      CComPtr<IAPNode> child;
+      if (SUCCEEDED(node->GetChild(i, &child)) && child && As<IAPPart>(child.p)) removeChildFeatures(child);
+    }
+  }
+}
+
 BOOL CQXProcessTreeCtrl::ShowGridPoints(IAPElement* element, BOOL show) {
   CComPtr<IProcessViewManager> view;
   if (!element || !m_ownerView || !m_ownerView->GetProcessView(&view) || !view) return FALSE;

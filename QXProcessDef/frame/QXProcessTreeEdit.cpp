@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "afx/commdlg.h"
 #include "com/bstr.h"
@@ -13,6 +14,8 @@
 #include "core/QXTreeText.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
+#include "model/CDeleteEdit.h"
+#include "model/CutNodeSave.h"
 #include "simulation/DocumentPreferences.h"
 #include "simulation/HeldPreferences.h"
 
@@ -236,51 +239,7 @@ class ReplaceQuestion final : public IAPReplaceQuestion {
   BOOL ReplaceChangedFile(const char* path) override { return AskToReplaceChangedFile(path) ? TRUE : FALSE; }
 };
 
-// Why the document's last save failed, as the process model says it.
-std::string SaveFailure(IAPDocument* document) {
-  CComPtr<IAPDocument2> document2 = As<IAPDocument2>(document);
-  std::string reason(1024, '\0');
-  if (!document2 || FAILED(document2->GetLastError(reason.data(), static_cast<long>(reason.size())))) return {};
-  reason.resize(std::strlen(reason.c_str()));
-  return reason;
-}
 }  // namespace
-
-// The file gets the document as it will be once the cut node is lost: a
-// copy of the document loses it and is saved. The document itself loses it
-// only after that, so a failed save keeps the node in the slot and every
-// reference to it; the save that follows the loss writes what the tree's
-// handling of it changed as well.
-HRESULT CQXProcessTreeCtrl::SaveLosingCutNode(const std::string& path, const QXReferenceMap& losing,
-                                              std::string* why) {
-  CComPtr<IAPDocument3> document = As<IAPDocument3>(m_document.p);
-  CComPtr<IAPPointerList> also = qx::NewPointerList();
-  CComPtr<IAPDocument3> copy;
-  if (!document || !also || FAILED(also->AppendElement(ClipboardNode())) ||
-      FAILED(document->CopyDocument(also, &copy)) || !copy) {
-    *why = SaveFailure(m_document);
-    return E_FAIL;
-  }
-  auto counterpart = [&](IUnknown* original) {
-    CComPtr<IUnknown> here;
-    copy->GetCounterpart(original, IID_IUnknown, reinterpret_cast<void**>(&here));
-    return here;
-  };
-  QXReferenceMap mapped;
-  for (const auto& [key, value] : losing) {
-    // What the copy does not hold is not saved either.
-    CComPtr<IUnknown> k = counterpart(key), v = counterpart(value);
-    if (k && v) mapped.emplace_back(k, v);
-  }
-  CComPtr<IAPNode> node = As<IAPNode>(counterpart(ClipboardNode()).p);
-  if (!node || !ClearDrfReferences(copy, mapped) || FAILED(copy->DeleteNodeFromProcess(node))) return E_FAIL;
-  ReplaceQuestion question;
-  if (const HRESULT hr = copy->SaveAsking(path.c_str(), &question); FAILED(hr)) {
-    *why = SaveFailure(copy);
-    return hr == E_ABORT ? E_ABORT : E_FAIL;
-  }
-  return S_OK;
-}
 
 // S_OK when the file is written, S_FALSE when the user cancelled, E_FAIL
 // otherwise. A failure before the file is written is told to the user;
@@ -356,26 +315,31 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
   if (!roots || FAILED(m_document->GetRoots(roots))) return unable();
   int length = 0;
   if (FAILED(roots->GetLength(&length))) return unable();
+  std::vector<CComPtr<IAPElement>> extras;
   for (int i = 1; i < length; ++i) {
-    CComPtr<IAPNode> extra;
-    if (FAILED(roots->GetElement(i, IID_IAPNode, reinterpret_cast<void**>(&extra))) || !extra) return unable();
-    m_document->DeleteNodeFromProcess(extra);
+    CComPtr<IAPElement> extra;
+    if (FAILED(roots->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&extra))) || !extra) return unable();
+    extras.push_back(extra);
   }
+  if (FAILED(CDeleteEdit::Remove(m_document, extras))) return unable();
 
   if (FAILED(m_document->SetAssemblyDirectory(m_jtSearchPath.c_str())))
     ::MessageBox(nullptr, "Unable to save the search path.", "Warning", kBoxWarning);
   // A cut node is lost only once a file without it is written; what the
   // document's listeners make of the loss goes into the file after that.
+  // The file gets the document as it will be once the cut node is lost
+  // (model/CutNodeSave): the document itself loses it only after that.
+  ReplaceQuestion question;
   if (ClipboardNode() && !CopyFlag()) {
     std::string why;
-    if (const HRESULT hr = SaveLosingCutNode(path, losing, &why); FAILED(hr))
+    if (const HRESULT hr = qx::model::SaveLosingNode(m_document, ClipboardNode(), losing, path, &question, &why);
+        FAILED(hr))
       return hr == E_ABORT ? S_FALSE : unable(why);
     if (!ReleaseClipboardNode()) return E_FAIL;
   }
-  ReplaceQuestion question;
   if (const HRESULT hr = document3 ? document3->SaveAsking(path.c_str(), &question) : m_document->Save(path.c_str());
       FAILED(hr))
-    return hr == E_ABORT ? S_FALSE : unable(SaveFailure(m_document));
+    return hr == E_ABORT ? S_FALSE : unable(qx::model::LastSaveFailure(m_document));
   if (ofThisProcess) TakeStoredResultsAsHolding();
   TakeDocumentAsWritten();
 

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/QXTreeItemTypes.h"
 #include "core/QXTreeText.h"
 #include "model/CClipboardSlot.h"
 #include "model/ModelWalk.h"
@@ -70,52 +71,94 @@ bool OperationsBelow(IAPElement* element, std::unordered_set<IUnknown*>* out, st
   return SUCCEEDED(hr) || fail(CannotRead("The operations below", element, hr));
 }
 
-// The place of every element in the document read top down: a node, its
-// tolerances (a feature) or datums (a part), then its children. What cannot
-// be read is left out; a node under several parents takes its first place.
-std::unordered_map<IUnknown*, std::size_t> DocumentOrder(IAPDocument* document,
-                                                         std::vector<CComPtr<IUnknown>>* held) {
+// What one walk of the process, then of the slot's node, finds: the place
+// of every element read top down (a node, its tolerances (a feature) or
+// datums (a part), then its children), and the node that holds each
+// tolerance (its feature) and datum (its part). A node under several
+// parents takes its first place.
+struct DocumentIndex {
   std::unordered_map<IUnknown*, std::size_t> places;
-  auto number = [&](IUnknown* e) {
-    if (!e) return false;
-    CComPtr<IUnknown> id = Identity(e);
-    if (!places.emplace(id.p, places.size()).second) return false;
-    held->push_back(id);
+  std::unordered_map<IUnknown*, IUnknown*> holders;
+  std::vector<CComPtr<IUnknown>> held;
+  // Every tolerance found, with its feature.
+  std::vector<std::pair<CComPtr<IAPTolerance>, CComPtr<IUnknown>>> tolerances;
+
+  std::size_t Place(IUnknown* e) const {
+    auto found = places.find(e);
+    return found == places.end() ? places.size() : found->second;
+  }
+  // The node that holds an element: a node itself, a tolerance's feature,
+  // a datum's part; null for what the walk did not find.
+  IUnknown* HolderOf(IUnknown* e) const {
+    if (As<IAPNode>(e)) return e;
+    auto found = holders.find(e);
+    return found == holders.end() ? nullptr : found->second;
+  }
+
+  // false (why said) when the model could not be read.
+  bool Build(IAPDocument* document, IAPNode* slotNode, std::string* why) {
+    auto fail = Failing(why);
+    auto number = [&](IUnknown* e) {
+      CComPtr<IUnknown> id = Identity(e);
+      if (!places.emplace(id.p, places.size()).second) return false;
+      held.push_back(id);
+      return true;
+    };
+    CComPtr<IAPPointerList> roots = NewPointerList();
+    int length = 0;
+    if (!document || !roots) return fail("There is no document.");
+    if (HRESULT hr = document->GetRoots(roots); FAILED(hr))
+      return fail(CannotRead("The roots of the document", nullptr, hr));
+    if (HRESULT hr = roots->GetLength(&length); FAILED(hr))
+      return fail(CannotRead("The roots of the document", nullptr, hr));
+    std::vector<CComPtr<IAPNode>> stack;
+    if (slotNode) stack.emplace_back(slotNode);
+    for (int r = length - 1; r >= 0; --r) {
+      CComPtr<IAPNode> root;
+      if (HRESULT hr = roots->GetElement(r, IID_IAPNode, reinterpret_cast<void**>(&root)); FAILED(hr) || !root)
+        return fail(CannotRead("A root of the document", nullptr, hr));
+      stack.push_back(root);
+    }
+    while (!stack.empty()) {
+      CComPtr<IAPNode> at = stack.back();
+      stack.pop_back();
+      if (!number(at)) continue;
+      IUnknown* const node = held.back().p;
+      int count = 0;
+      if (CComPtr<IAPFeature> feature = As<IAPFeature>(at.p)) {
+        if (HRESULT hr = feature->GetNumTolerances(&count); FAILED(hr))
+          return fail(CannotRead("The tolerances of", at, hr));
+        for (int i = 0; i < count; ++i) {
+          CComPtr<IAPTolerance> tolerance;
+          if (HRESULT hr = feature->GetTolerance(i, &tolerance); FAILED(hr) || !tolerance)
+            return fail(CannotRead("A tolerance of", at, hr));
+          if (number(tolerance)) {
+            holders.emplace(held.back().p, node);
+            tolerances.emplace_back(tolerance, node);
+          }
+        }
+      }
+      if (CComPtr<IAPPart> part = As<IAPPart>(at.p)) {
+        if (HRESULT hr = part->GetNumDatums(&count); FAILED(hr)) return fail(CannotRead("The datums of", at, hr));
+        for (int i = 0; i < count; ++i) {
+          CComPtr<IAPDatum> datum;
+          if (HRESULT hr = part->GetDatum(i, &datum); FAILED(hr) || !datum)
+            return fail(CannotRead("A datum of", at, hr));
+          if (number(datum)) holders.emplace(held.back().p, node);
+        }
+      }
+      if (HRESULT hr = document->GetNumChildren(at, &count); FAILED(hr))
+        return fail(CannotRead("The children of", at, hr));
+      for (int i = count - 1; i >= 0; --i) {
+        CComPtr<IAPNode> child;
+        if (HRESULT hr = document->GetChild(at, i, &child); FAILED(hr) || !child)
+          return fail(CannotRead("A child of", at, hr));
+        stack.push_back(child);
+      }
+    }
     return true;
-  };
-  CComPtr<IAPPointerList> roots = NewPointerList();
-  int length = 0;
-  if (!document || !roots || FAILED(document->GetRoots(roots)) || FAILED(roots->GetLength(&length))) return places;
-  std::vector<CComPtr<IAPNode>> stack;
-  for (int r = length - 1; r >= 0; --r) {
-    CComPtr<IAPNode> root;
-    if (SUCCEEDED(roots->GetElement(r, IID_IAPNode, reinterpret_cast<void**>(&root))) && root) stack.push_back(root);
   }
-  while (!stack.empty()) {
-    CComPtr<IAPNode> at = stack.back();
-    stack.pop_back();
-    if (!number(at)) continue;
-    int count = 0;
-    if (CComPtr<IAPFeature> feature = As<IAPFeature>(at.p); feature && SUCCEEDED(feature->GetNumTolerances(&count))) {
-      for (int i = 0; i < count; ++i) {
-        CComPtr<IAPTolerance> tolerance;
-        if (SUCCEEDED(feature->GetTolerance(i, &tolerance))) number(tolerance);
-      }
-    }
-    if (CComPtr<IAPPart> part = As<IAPPart>(at.p); part && SUCCEEDED(part->GetNumDatums(&count))) {
-      for (int i = 0; i < count; ++i) {
-        CComPtr<IAPDatum> datum;
-        if (SUCCEEDED(part->GetDatum(i, &datum))) number(datum);
-      }
-    }
-    if (FAILED(document->GetNumChildren(at, &count))) continue;
-    for (int i = count - 1; i >= 0; --i) {
-      CComPtr<IAPNode> child;
-      if (SUCCEEDED(document->GetChild(at, i, &child)) && child) stack.push_back(child);
-    }
-  }
-  return places;
-}
+};
 
 }  // namespace
 
@@ -210,135 +253,128 @@ bool CReferenceSearch::CollectReferences(IAPElement* element, long category, QXR
   return true;
 }
 
-bool CReferenceSearch::CollectDrfReferences(IAPElement* element, QXReferenceMap* out, std::string* why) const {
-  auto fail = Failing(why);
-  if (!m_document) return fail("There is no document.");
-  if (!element || !out) return fail("Nothing was given to search.");
-  CComPtr<IAPNode> node = As<IAPNode>(element);
-  if (!node) return fail(CannotRead("The node interface of", element, E_NOINTERFACE));
-  // The DRFs of every part of the subtree, the element itself included.
-  std::unordered_set<IUnknown*> drfs;
-  std::vector<CComPtr<IUnknown>> held;
-  std::vector<CComPtr<IAPNode>> stack{node};
-  auto readChildren = [&](IAPNode* at, bool reversed) {
-    int count = 0;
-    if (HRESULT hr = m_document->GetNumChildren(at, &count); FAILED(hr))
-      return fail(CannotRead("The children of", at, hr));
-    for (int n = 0; n < count; ++n) {
-      const int i = reversed ? count - 1 - n : n;
-      CComPtr<IAPNode> child;
-      if (HRESULT hr = m_document->GetChild(at, i, &child); FAILED(hr) || !child)
-        return fail(CannotRead("A child of", at, hr));
-      stack.push_back(child);
-    }
-    return true;
-  };
-  while (!stack.empty()) {
-    CComPtr<IAPNode> at = stack.back();
-    stack.pop_back();
-    if (CComPtr<IAPPart> part = As<IAPPart>(at.p)) {
-      int count = 0;
-      if (HRESULT hr = part->GetNumDrfs(&count); FAILED(hr)) return fail(CannotRead("The DRFs of", at, hr));
-      for (int i = 0; i < count; ++i) {
-        CComPtr<IAPDrf> drf;
-        if (HRESULT hr = part->GetDrf(i, &drf); FAILED(hr) || !drf) return fail(CannotRead("A DRF of", at, hr));
-        held.push_back(Identity(drf.p));
-        drfs.insert(held.back().p);
-      }
-    }
-    if (!readChildren(at, false)) return false;
-  }
-  if (drfs.empty()) return true;
-  // Tolerances outside the subtree that cite one of them: in the process,
-  // then in the slot.
-  CComPtr<IAPPointerList> roots = NewPointerList();
-  if (!roots) return fail("No pointer list could be made.");
-  int length = 0;
-  if (HRESULT hr = m_document->GetRoots(roots); FAILED(hr))
-    return fail(CannotRead("The roots of the document", nullptr, hr));
-  if (HRESULT hr = roots->GetLength(&length); FAILED(hr))
-    return fail(CannotRead("The roots of the document", nullptr, hr));
-  const CComPtr<IUnknown> self = Identity(element);
-  if (m_slot && m_slot->Node() && !m_slot->Holds(node)) stack.emplace_back(m_slot->Node());
-  for (int r = length - 1; r >= 0; --r) {
-    CComPtr<IAPNode> root;
-    if (HRESULT hr = roots->GetElement(r, IID_IAPNode, reinterpret_cast<void**>(&root)); FAILED(hr) || !root)
-      return fail(CannotRead("A root of the document", nullptr, hr));
-    stack.push_back(root);
-  }
-  while (!stack.empty()) {
-    CComPtr<IAPNode> at = stack.back();
-    stack.pop_back();
-    if (Identity(at.p) == self) continue;
-    if (CComPtr<IAPFeature> feature = As<IAPFeature>(at.p)) {
-      int count = 0;
-      if (HRESULT hr = feature->GetNumTolerances(&count); FAILED(hr))
-        return fail(CannotRead("The tolerances of", at, hr));
-      for (int i = 0; i < count; ++i) {
-        CComPtr<IAPTolerance> tolerance;
-        if (HRESULT hr = feature->GetTolerance(i, &tolerance); FAILED(hr) || !tolerance)
-          return fail(CannotRead("A tolerance of", at, hr));
-        CComPtr<IAPGdtTolerance> gdt = As<IAPGdtTolerance>(tolerance.p);
-        if (!gdt) continue;
-        CComPtr<IAPDrf> drf, lower;
-        if (HRESULT hr = gdt->GetDrf(&drf); FAILED(hr)) return fail(CannotRead("The DRF of", tolerance, hr));
-        if (CComPtr<IAPGdtTolerance2> gdt2 = As<IAPGdtTolerance2>(tolerance.p))
-          if (HRESULT hr = gdt2->GetLowerDrf(&lower); FAILED(hr))
-            return fail(CannotRead("The lower DRF of", tolerance, hr));
-        for (IAPDrf* cited : {drf.p, lower.p})
-          if (cited && drfs.count(Identity(cited).p)) AddPair(out, gdt, cited);
-      }
-    }
-    if (!readChildren(at, true)) return false;
-  }
-  return true;
-}
-
 // --- The searches of a delete and a paste ---
 
 bool CReferenceSearch::FindAffectedElements(IAPElement* element, QXReferenceMap* affected, bool* nothingAffected,
                                             std::string* why) const {
-  auto fail = Failing(why);
   if (nothingAffected) *nothingAffected = false;
+  if (!element || !affected || !nothingAffected) return Failing(why)("Nothing was given to search.");
+  std::vector<bool> affects;
+  if (!FindAffectedElements({CComPtr<IAPElement>(element)}, affected, &affects, why)) return false;
+  *nothingAffected = affects.empty() || !affects[0];
+  return true;
+}
+
+bool CReferenceSearch::FindAffectedElements(const std::vector<CComPtr<IAPElement>>& elements,
+                                            QXReferenceMap* affected, std::vector<bool>* affects,
+                                            std::string* why) const {
+  auto fail = Failing(why);
   if (!m_document) return fail("There is no document.");
-  if (!element || !affected || !nothingAffected) return fail("Nothing was given to search.");
-  bool none = true;
-  QXReferenceMap found;
-  // A collection that failed part-way would let the delete go on without
-  // showing what it breaks: it counts as a failed search.
-  if (!CollectReferences(element, As<IAPFeature>(element) ? kFeature : kAssembly, &found, why)) return false;
-  // Tolerances elsewhere that cite a DRF of a part that goes.
-  if (!As<IAPFeature>(element)) {
-    QXReferenceMap drfs;
-    if (!CollectDrfReferences(element, &drfs, why)) return false;
-    affected->insert(affected->end(), drfs.begin(), drfs.end());
-    if (!drfs.empty()) none = false;
+  if (!affected || !affects) return fail("Nothing was given to search.");
+  affects->assign(elements.size(), false);
+  // What leaves: the given nodes and what is below them only there, each
+  // with the given element it leaves with.
+  std::unordered_map<IUnknown*, std::size_t> gone;
+  std::vector<std::pair<CComPtr<IAPNode>, std::size_t>> open;
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    CComPtr<IAPNode> node = As<IAPNode>(elements[i].p);
+    if (!node) return fail(CannotRead("The node interface of", elements[i], E_NOINTERFACE));
+    if (gone.emplace(Identity(node.p).p, i).second) open.emplace_back(node, i);
   }
-  if (As<IAPAssembly>(element)) {
-    // References held by operations inside the assembly go with it: the
-    // operations below it, looked up in a set, each pair once.
-    std::unordered_set<IUnknown*> operations;
-    if (!OperationsBelow(element, &operations, why)) return false;
-    for (const auto& [key, value] : found) {
-      CComPtr<IUnknown> holder;
-      if (CComPtr<IAPConstraint> constraint = As<IAPConstraint>(key.p)) {
-        CComPtr<IAPOperation> operation;
-        if (HRESULT hr = constraint->GetOperation(&operation); FAILED(hr))
-          return fail(CannotRead("The operation of a constraint on", value, hr));
-        holder = Identity(operation.p);
-      } else if (As<IAPCustomOperation>(key.p)) {
-        holder = key;
-      }
-      if (!holder || !operations.count(holder.p)) {
-        affected->emplace_back(key, value);
-        none = false;
+  auto allParentsGo = [&](IAPNode* node, bool* all) {
+    int count = 0;
+    if (HRESULT hr = node->GetNumParents(&count); FAILED(hr)) return fail(CannotRead("The parents of", node, hr));
+    *all = count > 0;
+    for (int p = 0; p < count && *all; ++p) {
+      CComPtr<IAPNode> parent;
+      if (HRESULT hr = node->GetParent(p, &parent); FAILED(hr) || !parent)
+        return fail(CannotRead("A parent of", node, hr));
+      *all = gone.count(Identity(parent.p).p) > 0;
+    }
+    return true;
+  };
+  for (std::size_t at = 0; at < open.size(); ++at) {
+    const CComPtr<IAPNode> node = open[at].first;
+    const std::size_t origin = open[at].second;
+    int count = 0;
+    if (HRESULT hr = m_document->GetNumChildren(node, &count); FAILED(hr))
+      return fail(CannotRead("The children of", node, hr));
+    for (int c = 0; c < count; ++c) {
+      CComPtr<IAPNode> child;
+      if (HRESULT hr = m_document->GetChild(node, c, &child); FAILED(hr) || !child)
+        return fail(CannotRead("A child of", node, hr));
+      if (gone.count(Identity(child.p).p)) continue;
+      bool all = false;
+      if (!allParentsGo(child, &all)) return false;
+      if (all && gone.emplace(Identity(child.p).p, origin).second) open.emplace_back(child, origin);
+    }
+  }
+  // Each given node below another given one only there is searched with
+  // it; the others each once, and the DRFs of every part that leaves.
+  QXReferenceMap found;
+  std::unordered_map<IUnknown*, std::size_t> drfs;
+  std::vector<CComPtr<IUnknown>> heldDrfs;
+  std::unordered_set<IUnknown*> searched;
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    CComPtr<IAPNode> node = As<IAPNode>(elements[i].p);
+    bool below = false;
+    if (!allParentsGo(node, &below)) return false;
+    if (below || !searched.insert(Identity(node.p).p).second) continue;
+    if (!CollectReferences(elements[i], kFeature, &found, why)) return false;
+  }
+  for (const auto& [node, origin] : open) {
+    CComPtr<IAPPart> part = As<IAPPart>(node.p);
+    if (!part) continue;
+    int count = 0;
+    if (HRESULT hr = part->GetNumDrfs(&count); FAILED(hr)) return fail(CannotRead("The DRFs of", node, hr));
+    for (int d = 0; d < count; ++d) {
+      CComPtr<IAPDrf> drf;
+      if (HRESULT hr = part->GetDrf(d, &drf); FAILED(hr) || !drf) return fail(CannotRead("A DRF of", node, hr));
+      heldDrfs.push_back(Identity(drf.p));
+      drfs.emplace(heldDrfs.back().p, origin);
+    }
+  }
+  DocumentIndex index;
+  if (!index.Build(m_document, m_slot ? m_slot->Node() : nullptr, why)) return false;
+  // Tolerances that stay (in the process or in the slot) and cite a DRF
+  // of a part that leaves.
+  if (!drfs.empty()) {
+    for (const auto& [tolerance, feature] : index.tolerances) {
+      if (gone.count(feature.p)) continue;
+      CComPtr<IAPGdtTolerance> gdt = As<IAPGdtTolerance>(tolerance.p);
+      if (!gdt) continue;
+      CComPtr<IAPDrf> drf, lower;
+      if (HRESULT hr = gdt->GetDrf(&drf); FAILED(hr)) return fail(CannotRead("The DRF of", tolerance, hr));
+      if (CComPtr<IAPGdtTolerance2> gdt2 = As<IAPGdtTolerance2>(tolerance.p))
+        if (HRESULT hr = gdt2->GetLowerDrf(&lower); FAILED(hr))
+          return fail(CannotRead("The lower DRF of", tolerance, hr));
+      for (IAPDrf* cited : {drf.p, lower.p}) {
+        if (!cited) continue;
+        auto into = drfs.find(Identity(cited).p);
+        if (into == drfs.end()) continue;
+        AddPair(affected, gdt, cited);
+        (*affects)[into->second] = true;
       }
     }
-  } else {
-    affected->insert(affected->end(), found.begin(), found.end());
-    if (!found.empty()) none = false;
   }
-  *nothingAffected = none;
+  // The references into what leaves, from what stays behind: a
+  // constraint's operation, a custom operation, a datum's part.
+  for (const auto& [key, value] : found) {
+    auto into = gone.find(value.p);
+    if (into == gone.end()) continue;  // a node below that stays (it has another parent)
+    CComPtr<IUnknown> holder;
+    if (CComPtr<IAPConstraint> constraint = As<IAPConstraint>(key.p)) {
+      CComPtr<IAPOperation> operation;
+      if (HRESULT hr = constraint->GetOperation(&operation); FAILED(hr))
+        return fail(CannotRead("The operation of a constraint on", value, hr));
+      holder = Identity(operation.p);
+    } else {
+      holder = index.HolderOf(key.p);
+    }
+    if (holder && gone.count(holder.p)) continue;
+    affected->emplace_back(key, value);
+    (*affects)[into->second] = true;
+  }
   return true;
 }
 
@@ -443,31 +479,29 @@ bool CReferenceSearch::ReferrerLines(const QXReferenceMap& pairs, std::vector<st
     if (listed.insert(referrer.p).second) shown.push_back(referrer);
   }
   if (shown.empty()) return true;
-  std::vector<CComPtr<IUnknown>> numbered;
-  const std::unordered_map<IUnknown*, std::size_t> places = DocumentOrder(m_document, &numbered);
-  auto place = [&](const CComPtr<IUnknown>& e) {
-    auto found = places.find(e.p);
-    return found == places.end() ? places.size() : found->second;
-  };
-  std::stable_sort(shown.begin(), shown.end(),
-                   [&](const CComPtr<IUnknown>& a, const CComPtr<IUnknown>& b) { return place(a) < place(b); });
-  // The node that holds a referrer outside the process: itself, or a
-  // tolerance's feature.
-  auto holderOf = [](IUnknown* referrer) -> CComPtr<IAPNode> {
-    if (CComPtr<IAPNode> node = As<IAPNode>(referrer)) return node;
-    CComPtr<IAPFeature> feature;
-    if (CComPtr<IAPTolerance> tolerance = As<IAPTolerance>(referrer))
-      if (SUCCEEDED(tolerance->GetToleranceFeature(&feature)) && feature) return As<IAPNode>(feature.p);
-    return nullptr;
-  };
+  DocumentIndex index;
+  if (!index.Build(m_document, m_slot ? m_slot->Node() : nullptr, why)) return false;
+  std::stable_sort(shown.begin(), shown.end(), [&](const CComPtr<IUnknown>& a, const CComPtr<IUnknown>& b) {
+    return index.Place(a.p) < index.Place(b.p);
+  });
+  // A node by its compound name; a tolerance by its feature's, then its
+  // name (an unnamed one its kind); a datum by its part's, then its label.
   for (const CComPtr<IUnknown>& referrer : shown) {
+    CComPtr<IAPNode> holder = As<IAPNode>(index.HolderOf(referrer.p));
     std::string line;
-    if (CComPtr<IAPNode> node = As<IAPNode>(referrer.p)) {
-      if (!qx::frame::ReadCompoundName(m_document, node, line)) line.clear();
-    } else if (CComPtr<IAPElement> element = As<IAPElement>(referrer.p)) {
-      if (!qx::frame::ReadElementName(element, line)) line.clear();
+    if (holder && !qx::frame::ReadCompoundName(m_document, holder, line))
+      return fail(CannotRead("The name of", holder, E_FAIL));
+    if (!As<IAPNode>(referrer.p)) {
+      std::string name;
+      CComPtr<IAPElement> element = As<IAPElement>(referrer.p);
+      if (element && !qx::frame::ReadElementName(element, name)) return fail(CannotRead("The name of", element, E_FAIL));
+      // An unnamed tolerance by its kind, as the tree shows it.
+      long type = qxitem::kInvalid;
+      if (name.empty() && As<IAPTolerance>(referrer.p) && qxitem::GetItemType(element, &type))
+        name = qxitem::ToleranceKindName(type);
+      if (!name.empty()) line += line.empty() ? name : ":" + name;
     }
-    if (m_slot && !places.count(referrer.p) && m_slot->Holds(holderOf(referrer.p))) line = m_slot->Marked(line);
+    if (m_slot && holder && m_slot->Holds(holder)) line = m_slot->Marked(line);
     lines->push_back(std::move(line));
   }
   return true;

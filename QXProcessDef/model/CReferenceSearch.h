@@ -29,23 +29,30 @@ class CReferenceSearch {
   // operation has, custom operations, and with Feature the datums of its
   // features), Operation the features its constraints name.
   bool CollectReferences(IAPElement* element, long category, QXReferenceMap* out, std::string* why = nullptr) const;
-  // (tolerance, DRF) pairs: geometric tolerances outside element's subtree
-  // (in the process or in the slot) whose DRF or lower DRF belongs to a part
-  // of it.
-  bool CollectDrfReferences(IAPElement* element, QXReferenceMap* out, std::string* why = nullptr) const;
   // The pairs that stand against deleting element: references held by
-  // operations inside a deleted assembly do not count.
+  // what leaves with it do not count.
   bool FindAffectedElements(IAPElement* element, QXReferenceMap* affected, bool* nothingAffected,
                             std::string* why = nullptr) const;
+  // The same for deleting every node of elements at once, in one walk of
+  // the document: the references from what stays behind (in the process or
+  // in the slot) into what leaves (constraints of operations, custom
+  // operations, datums of features that leave, and as (tolerance, DRF)
+  // pairs the geometric tolerances whose DRF or lower DRF belongs to a
+  // part that leaves). affects[i]: whether a pair is into what leaves with
+  // elements[i].
+  bool FindAffectedElements(const std::vector<CComPtr<IAPElement>>& elements, QXReferenceMap* affected,
+                            std::vector<bool>* affects, std::string* why = nullptr) const;
   // The references the slot's node would break at its new position: next
   // to the reference sibling (after it, or before it), or inside the
   // reference when it is the empty parent (inside).
   bool FindPasteAffectedElements(IAPElement* pasted, IAPElement* reference, bool inside, bool after,
                                  QXReferenceMap* affected, bool* nothingAffected, std::string* why = nullptr) const;
   // A line for each referring element (a constraint as its operation),
-  // each once, in the document's order: a node by its compound name, any
-  // other element by its name; what the slot holds marked as the slot's,
-  // after the rest.
+  // each once, in the document's order, named as a path names it: a node
+  // by its compound name, a tolerance by its feature's and its name (an
+  // unnamed one by its kind, as the tree shows it), a datum by its part's
+  // and its label; what
+  // the slot holds marked as the slot's, after the rest.
   bool ReferrerLines(const QXReferenceMap& pairs, std::vector<std::string>* lines, std::string* why = nullptr) const;
   // Removes the confirmed constraint and datum references from the model (a
   // constraint as a whole, once); takeBack receives, before the first goes,

@@ -16,6 +16,8 @@
 #include "frame/QXProcessTreeView.h"
 #include "measurement/PointCloudHeader.h"
 #include "measurement/TextInputStream.h"
+#include "model/CDeleteEdit.h"
+#include "model/PointFeatureImport.h"
 #include "model/WholeImport.h"
 #include "tree/TreeModel.h"
 
@@ -41,27 +43,6 @@ void CannotOpen(const std::string& path) {
 struct PointRecord {
   double v[6];
 };
-
-// A new point feature as the last child of parent.
-HRESULT AddPointFeature(IAPDocument* document, IAPNode* parent, const char* name, const char* description,
-                        const PointRecord& p, bool scan) {
-  CComPtr<IAPNode> node;
-  if (FAILED(document->CreateProcessElement(CLSID_APPointFeature, IID_IAPNode, reinterpret_cast<void**>(&node))) ||
-      !node)
-    return E_FAIL;
-  CComPtr<IAPElement> element = As<IAPElement>(node.p);
-  if (!element) return E_FAIL;
-  element->SetName(name);
-  element->SetDescription(description);
-  CComPtr<IAPPointFeature> point = As<IAPPointFeature>(node.p);
-  if (!point || FAILED(point->SetGeometry(p.v[0], p.v[1], p.v[2], p.v[3], p.v[4], p.v[5], kPointSize)))
-    return E_FAIL;
-  if (scan) {
-    CComPtr<IAPPointFeature2> point2 = As<IAPPointFeature2>(node.p);
-    if (!point2 || FAILED(point2->SetScanPoint())) return E_FAIL;
-  }
-  return FAILED(document->AddChild(parent, node)) ? E_FAIL : S_OK;
-}
 
 bool IsScanPoint(IUnknown* child) {
   CComPtr<IAPPointFeature2> point = As<IAPPointFeature2>(child);
@@ -178,7 +159,9 @@ BOOL CQXProcessTreeCtrl::OnImportPointFile(HTREEITEM item) {
   constexpr const char* kRefused = "The points cannot be imported";
   FileRecords<PointRecord> records;
   for (PointRecord p; ReadPoint(in, p);) records.Add(std::move(p));
-  const auto add = [&](const PointRecord& p) { return AddPointFeature(m_document, node, "Point", "", p, false); };
+  const auto add = [&](const PointRecord& p) {
+    return qx::model::AddPointFeature(m_document, node, "Point", "", p.v, kPointSize, false);
+  };
   return ImportRecords(*this, item, m_document, node, in, records, kRefused, path, "points", add) != Imported::kFailed;
 }
 
@@ -211,7 +194,7 @@ BOOL CQXProcessTreeCtrl::OnOpenPointCloudFile(HTREEITEM item) {
     }
   }
   const auto add = [&](const std::pair<std::string, PointRecord>& point) {
-    return AddPointFeature(m_document, node, point.first.c_str(), " ", point.second, true);
+    return qx::model::AddPointFeature(m_document, node, point.first.c_str(), " ", point.second.v, kPointSize, true);
   };
   const Imported imported =
       ImportRecords(*this, item, m_document, node, in, records, kRefused, m_pointCloudFile, "scan points", add);
@@ -301,39 +284,37 @@ BOOL CQXProcessTreeCtrl::OnDeleteScanPoints(HTREEITEM item) {
   CComPtr<IAPNode> node = As<IAPNode>(ItemData(item)->element);
   int count = 0;
   if (!node || FAILED(m_document->GetNumChildren(node, &count))) return TRUE;
-  // The points leave the process as a deleted feature does: what refers to
-  // them (a measurement picked on one, a datum) stands against it and is
-  // asked about once for them all, and goes with them.
-  std::vector<CComPtr<IAPNode>> points;
-  QXReferenceMap affected;
-  std::string why;
+  // The points leave the process as deleted features do, in one edit:
+  // what refers to them (a measurement picked on one, a datum) stands
+  // against it and is asked about once for them all, and goes with them.
+  std::vector<CComPtr<IAPElement>> points;
   for (int i = 0; i < count; ++i) {
     CComPtr<IAPNode> child;
     if (FAILED(m_document->GetChild(node, i, &child)) || !child) return TRUE;
     CComPtr<IAPElement> element = As<IAPElement>(child.p);
     if (!element) return TRUE;
-    if (!IsScanPoint(child)) continue;
-    bool none = false;
-    if (!FindAffectedElements(element, &affected, &none, &why)) {
+    if (IsScanPoint(child)) points.push_back(element);
+  }
+  CDeleteEdit edit(m_document, &m_slot);
+  std::string why;
+  if (!edit.Search(points, &why)) {
+    TellSearchFailure("Validation failure on data to be deleted.", "Warning", why);
+    return FALSE;
+  }
+  if (edit.Affected()) {
+    std::vector<std::string> lines;
+    if (!edit.Lines(&lines, &why)) {
       TellSearchFailure("Validation failure on data to be deleted.", "Warning", why);
       return FALSE;
     }
-    points.push_back(child);
+    if (ConfirmLines(lines) != S_OK) return TRUE;
   }
-  if (!affected.empty()) {
-    const HRESULT confirmed = ConfirmAffectedElements(affected, &why);
-    if (FAILED(confirmed)) {
-      TellSearchFailure("Validation failure on data to be deleted.", "Warning", why);
-      return FALSE;
-    }
-    if (confirmed != S_OK) return TRUE;
-  }
-  // The last first: each leaves from the end of its part's children.
-  for (auto point = points.rbegin(); point != points.rend(); ++point) {
-    // Whatever the flag says now: a deviation vector of the cycle dialog
-    // would outlive its point.
-    if (CComPtr<IAPElement> element = As<IAPElement>(point->p)) HideNormal(element);
-    m_document->DeleteNodeFromProcess(*point);
+  // Whatever the flag says now: a deviation vector of the cycle dialog
+  // would outlive its point.
+  for (const CComPtr<IAPElement>& point : points) HideNormal(point);
+  if (HRESULT hr = edit.Remove(); FAILED(hr)) {
+    ::MessageBox(nullptr, "The scan points could not be deleted.", "Warning", MB_TASKMODAL | MB_ICONEXCLAMATION);
+    return FALSE;
   }
   m_showPoints = 0;
   m_showNormals = 0;

@@ -5,7 +5,8 @@
 // paste is set beside its floor: for a copy and paste the model's copy and
 // the attach of the copy; for a cut and paste the reference collection and
 // the detach and attach. The delete (its search, the question, the model's
-// delete and the tree's items going) grows as the assembly does. Run at
+// delete and the tree's items going) grows as the assembly does, and so
+// does the delete of its every part as one multiple selection. Run at
 // --size=2000, 4000 and 8000 to see the growth. The paste and the insert
 // (BM_CutPaste's every other run) keep the room for the view's save: within
 // 1.1x of what they cost when that room was kept by the count of the tree's
@@ -169,19 +170,22 @@ void BM_CutPasteFloor(benchmark::State& state) {
   }
 }
 
-// The assembly deleted, the question answered: its operations' references
-// go with it, the outside operations' are listed.
-void BM_DeleteAssembly(benchmark::State& state) {
+// A delete timed on a fresh layout of n parts: prepare (untimed) marks what
+// it deletes, the question is answered with button, delete runs it, and
+// gone names an item that must have left.
+template <class Prepare, class Delete>
+void TimeDelete(benchmark::State& state, int button, const char* gone, Prepare prepare, Delete run) {
   const std::int64_t n = qxbench::Size(1000);
   for (auto _ : state) {
     state.PauseTiming();
     auto layout = std::make_unique<Layout>(n, true);
     auto session = std::make_unique<Session>(layout->b.document());
-    qx::afx::Agent().ScriptDialog({"Are you sure?", {{qx::afx::DialogAction::Press, IDOK}}});
+    prepare(*session, n);
+    qx::afx::Agent().ScriptDialog({"Are you sure?", {{qx::afx::DialogAction::Press, button}}});
     state.ResumeTiming();
-    session->Tree().OnDelete(session->Find("Asm"));
+    run(*session);
     state.PauseTiming();
-    if (session->Find("Asm")) {
+    if (session->Find(gone)) {
       state.SkipWithError("the delete did not go through");
       break;
     }
@@ -191,10 +195,34 @@ void BM_DeleteAssembly(benchmark::State& state) {
   }
 }
 
+// The assembly deleted, the question answered: its operations' references
+// go with it, the outside operations' are listed.
+void BM_DeleteAssembly(benchmark::State& state) {
+  TimeDelete(
+      state, IDOK, "Asm", [](Session&, std::int64_t) {},
+      [](Session& session) { session.Tree().OnDelete(session.Find("Asm")); });
+}
+
+// Every part of the assembly marked one by one and deleted as a multiple
+// selection, the one question answered Yes To All: the operations inside
+// the assembly and after it lose the constraints on them. One search and
+// one removal for them all: it grows as the parts do.
+void BM_DeleteMultiple(benchmark::State& state) {
+  TimeDelete(
+      state, 377, "Asm/Part 0",
+      [](Session& session, std::int64_t n) {
+        session.Tree().OnSelectIndividualElements();
+        for (std::int64_t p = 0; p < n; ++p)
+          session.Tree().AddToMultipleSelection(session.Find(("Asm/Part " + std::to_string(p)).c_str()));
+      },
+      [](Session& session) { session.Tree().OnDeleteMultipleSelection(); });
+}
+
 BENCHMARK(BM_CopyPaste)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyPasteFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CutPaste)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CutPasteFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteAssembly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteMultiple)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -266,9 +266,11 @@ HRESULT Document::Unlink(ElementBase* parent, ElementBase* child) {
   return S_OK;
 }
 
-std::vector<ElementBase*> Document::GoneSet(ElementBase* node) const {
-  std::vector<ElementBase*> gone{node};
-  std::unordered_set<ElementBase*> in{node};
+std::vector<ElementBase*> Document::GoneSet(const std::vector<ElementBase*>& nodes) const {
+  std::vector<ElementBase*> gone;
+  std::unordered_set<ElementBase*> in;
+  for (ElementBase* n : nodes)
+    if (in.insert(n).second) gone.push_back(n);
   for (std::size_t i = 0; i < gone.size(); ++i) {
     for (ElementBase* c : gone[i]->children()) {
       if (in.count(c)) continue;
@@ -282,12 +284,29 @@ std::vector<ElementBase*> Document::GoneSet(ElementBase* node) const {
   return gone;
 }
 
-HRESULT Document::Delete(ElementBase* node) {
-  if (!Owns(node) || !node->isNode()) return E_INVALIDARG;
+HRESULT Document::Delete(ElementBase* node) { return Delete(std::vector<ElementBase*>{node}); }
+
+HRESULT Document::Delete(const std::vector<ElementBase*>& nodes) {
+  for (ElementBase* node : nodes)
+    if (!Owns(node) || !node->isNode()) return E_INVALIDARG;
   // What leaves, and what refers to it, is worked out before anything
   // changes: memory that runs out on the way leaves the document whole.
-  std::vector<ElementBase*> gone = GoneSet(node);
+  std::vector<ElementBase*> gone = GoneSet(nodes);
   std::unordered_set<ElementBase*> goneSet(gone.begin(), gone.end());
+  // The listed nodes that leave their parents: those below another listed
+  // one only there go with it, as its subtree.
+  std::vector<ElementBase*> tops;
+  {
+    std::unordered_set<ElementBase*> seen;
+    for (ElementBase* node : nodes) {
+      if (!seen.insert(node).second) continue;
+      const auto& ps = node->parents();
+      const bool below = !ps.empty() && std::all_of(ps.begin(), ps.end(), [&](ElementBase* p) {
+        return goneSet.count(p) > 0;
+      });
+      if (!below) tops.push_back(node);
+    }
+  }
   // Elements that leave with the subtree: its nodes and what they own.
   std::vector<ElementBase*> leaving = gone;
   for (ElementBase* g : gone) {
@@ -391,18 +410,28 @@ HRESULT Document::Delete(ElementBase* node) {
     }
   }
 
+  // The parents the leaving nodes leave, each list filtered once: many
+  // children of one parent (a part's points) leave in one pass over it.
+  const std::unordered_set<ElementBase*> topSet(tops.begin(), tops.end());
+  std::vector<ElementBase*> parents;
+  {
+    std::unordered_set<ElementBase*> parentSet;
+    for (ElementBase* node : tops)
+      for (ElementBase* p : node->parents())
+        if (parentSet.insert(p).second) parents.push_back(p);
+  }
+
   // Memory for the sinks to hear the delete (see Notify), kept before it.
   if (!tellingRoom_) tellingRoom_.reset(new char[kTellingRoom]);
 
-  roots_.erase(std::remove(roots_.begin(), roots_.end(), node), roots_.end());
-  // Sought from the end, as an unlink seeks it: nodes deleted last to
-  // first (a part's points) cost nothing to find.
-  for (ElementBase* p : node->parents()) {
+  roots_.erase(std::remove_if(roots_.begin(), roots_.end(), [&](ElementBase* r) { return topSet.count(r) > 0; }),
+               roots_.end());
+  for (ElementBase* p : parents) {
     auto& cs = p->children();
-    cs.erase(std::next(std::find(cs.rbegin(), cs.rend(), node)).base());
+    cs.erase(std::remove_if(cs.begin(), cs.end(), [&](ElementBase* c) { return topSet.count(c) > 0; }), cs.end());
     p->InvalidateChildIndex();
   }
-  node->parents().clear();
+  for (ElementBase* node : tops) node->parents().clear();
   NamesChanged();
   // A deleted feature is no one's default: a new feature of its kind takes
   // the next default listed, or none.
@@ -418,7 +447,7 @@ HRESULT Document::Delete(ElementBase* node) {
   for (const auto& [part, drf] : givenDrfs) part->AdoptDrf(drf);
   for (const Recited& r : recited) r.tolerance->CiteInstead(r.drf, r.instead, r.made);
 
-  Notify(AP_EVENT_DELETED, node, nullptr, true);
+  for (ElementBase* node : tops) Notify(AP_EVENT_DELETED, node, nullptr, true);
   for (ElementBase* op : losing) Notify(AP_EVENT_CHANGED, op, &IID_IAPOperation, true);
   for (const auto& [part, drf] : givenDrfs) Notify(AP_EVENT_CHANGED, part, &IID_IAPPart, true);
   for (std::size_t i = 0; i < recited.size(); ++i)
@@ -742,6 +771,23 @@ HRESULT Document::DeleteNodeFromProcess(IAPNode* node) {
   QX_PM_CALL("IAPDocument::DeleteNodeFromProcess", node);
   if (!node) return E_POINTER;
   return Delete(AsElement(node));
+}
+
+HRESULT Document::DeleteNodesFromProcess(IAPPointerList* nodes) {
+  QX_PM_CALL("IAPDocument3::DeleteNodesFromProcess", nodes);
+  if (!nodes) return E_POINTER;
+  int length = 0;
+  if (HRESULT hr = nodes->GetLength(&length); FAILED(hr)) return hr;
+  std::vector<ElementBase*> list;
+  list.reserve(static_cast<std::size_t>(length));
+  for (int i = 0; i < length; ++i) {
+    CComPtr<IAPNode> node;
+    if (HRESULT hr = nodes->GetElement(i, IID_IAPNode, reinterpret_cast<void**>(&node)); FAILED(hr)) return hr;
+    if (!node) return E_POINTER;
+    list.push_back(AsElement(node));
+  }
+  if (list.empty()) return S_OK;
+  return Delete(list);
 }
 
 HRESULT Document::CopyNode(IAPNode* node, IAPNode** copy, long deep) {

@@ -102,6 +102,11 @@ class Document final : public qx::ComObject<IAPDocument3> {
   // are told the delete (AP_EVENT_DELETED, with the node), then each
   // operation, part and tolerance it changed (AP_EVENT_CHANGED).
   HRESULT Delete(ElementBase* node);
+  // The same for several nodes at once, as one change: all of them leave,
+  // or (memory that runs out) none. A listed node below another listed one
+  // only there goes with it; the sinks hear the delete of each other one,
+  // in the list's order.
+  HRESULT Delete(const std::vector<ElementBase*>& nodes);
   // What the sinks have to hear a delete in, kept before it is made.
   static constexpr std::size_t kTellingRoom = 64 * 1024;
 
@@ -252,6 +257,7 @@ class Document final : public qx::ComObject<IAPDocument3> {
   HRESULT GetSaveRoom(unsigned long long* bytes) override;
   HRESULT GetSaveRoomWithResults(int count, IUnknown* const* operations, const int* values, const int* contributors,
                                  const unsigned long long* names, unsigned long long* bytes) override;
+  HRESULT DeleteNodesFromProcess(IAPPointerList* nodes) override;
 
  private:
   friend class LoadContext;
@@ -264,7 +270,7 @@ class Document final : public qx::ComObject<IAPDocument3> {
                                                      const std::vector<ElementBase*>& listed);
   // Whether a chain of parents leads from node to one of the roots.
   bool InTree(ElementBase* node) const;
-  std::vector<ElementBase*> GoneSet(ElementBase* node) const;
+  std::vector<ElementBase*> GoneSet(const std::vector<ElementBase*>& nodes) const;
 
   std::vector<std::unique_ptr<ElementBase>> elements_;  // element id - 1
   // The room: every element of an id up to countedThrough_ counted, the

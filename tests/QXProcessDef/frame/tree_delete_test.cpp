@@ -185,8 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DeleteAnswers,
     ::testing::Values(
         DeleteCase{"datum feature: operation and datum listed, OK deletes", "Process/Base/Bottom", IDOK,
-                   {"A", "Process:Mount"}, true},
-        DeleteCase{"datum feature: Cancel keeps all", "Process/Base/Bottom", IDCANCEL, {"A", "Process:Mount"}, false},
+                   {"Process:Base:A", "Process:Mount"}, true},
+        DeleteCase{"datum feature: Cancel keeps all", "Process/Base/Bottom", IDCANCEL, {"Process:Base:A", "Process:Mount"},
+                   false},
         DeleteCase{"part: two constraints list the operation once, no datum", "Process/Base", IDOK,
                    {"Process:Mount"}, true},
         DeleteCase{"part: Cancel keeps the references", "Process/Base", IDCANCEL, {"Process:Mount"}, false},
@@ -306,9 +307,9 @@ struct MultiCase {
 
 class MultiDelete : public TreeDeleteTest, public ::testing::WithParamInterface<MultiCase> {};
 
-// Marked: Pin and Hole (each asked about), Free Point (nothing refers to
-// it), Sub and Inner inside it.
-TEST_P(MultiDelete, AsksPerAffectedElementAndEndsIdle) {
+// Marked: Pin and Hole (the Mount's constraint names both), Free Point
+// (nothing refers to it), Sub and Inner inside it: one question for all.
+TEST_P(MultiDelete, AsksOnceForAllAndEndsIdle) {
   const MultiCase& c = GetParam();
   Open();
   WatchConfirmations();
@@ -323,7 +324,10 @@ TEST_P(MultiDelete, AsksPerAffectedElementAndEndsIdle) {
   EXPECT_EQ(Tree().OnDeleteMultipleSelection(), TRUE) << c.name;
 
   EXPECT_TRUE(Boxes().empty()) << c.name << ": " << (Boxes().empty() ? "" : Boxes()[0].text);
-  EXPECT_EQ(confirmations.size(), c.buttons.size()) << c.name;
+  ASSERT_EQ(confirmations.size(), c.buttons.size()) << c.name;
+  if (!confirmations.empty()) {
+    EXPECT_EQ(confirmations[0], std::vector<std::string>{"Process:Mount"}) << c.name;
+  }
   for (const std::string& path : marked) {
     const bool kept = std::find(c.kept.begin(), c.kept.end(), path) != c.kept.end();
     EXPECT_EQ(Find(path) != nullptr, kept) << c.name << ": " << path;
@@ -339,15 +343,32 @@ TEST_P(MultiDelete, AsksPerAffectedElementAndEndsIdle) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MultiDelete,
-    ::testing::Values(
-        // The pin's constraint leaves with it, so the hole is not asked about.
-        MultiCase{"Yes", {IDOK}, {}},
-        MultiCase{"Yes To All asks once", {377}, {}},
-        MultiCase{"No keeps the pin, the hole is asked about again", {376, IDOK}, {"Process/Cover/Pin"}},
-        MultiCase{"Cancel stops the run", {IDCANCEL},
-                  {"Process/Cover/Pin", "Process/Base/Hole", "Process/Cover/Free Point", "Process/Sub/Inner",
-                   "Process/Sub"}}),
+    ::testing::Values(MultiCase{"Yes", {IDOK}, {}}, MultiCase{"Yes To All", {377}, {}},
+                      MultiCase{"No keeps what the Mount refers into", {376}, {"Process/Cover/Pin", "Process/Base/Hole"}},
+                      MultiCase{"Cancel keeps all", {IDCANCEL},
+                                {"Process/Cover/Pin", "Process/Base/Hole", "Process/Cover/Free Point",
+                                 "Process/Sub/Inner", "Process/Sub"}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// No keeps what something staying refers into, and so also what only a
+// kept node referred into: nothing kept is left naming what went.
+TEST_F(TreeDeleteTest, NoKeepsWhatAKeptNodeRefersInto) {
+  CComPtr<IAPNode> innerFace;
+  b.document()->GetNodeWithCompoundName("Process:Sub:Inner:Inner Face", &innerFace);
+  b.Constraint(b.AssemblyOperation(sub, "Sub Mount"), 1, {freePoint}, {innerFace});
+  b.Constraint(b.AssemblyOperation(nullptr, "Outer"), 1, {innerFace}, {bottom});
+  Open();
+  WatchConfirmations();
+  Tree().OnSelectIndividualElements();
+  for (const char* path : {"Process/Sub", "Process/Cover/Free Point"}) Tree().AddToMultipleSelection(Find(path));
+  AnswerConfirmation(376);
+  EXPECT_EQ(Tree().OnDeleteMultipleSelection(), TRUE);
+  ASSERT_EQ(confirmations.size(), 1u);
+  EXPECT_EQ(confirmations[0], std::vector<std::string>{"Process:Outer"});
+  EXPECT_TRUE(InDocument(sub));
+  EXPECT_TRUE(InDocument(freePoint));
+  EXPECT_TRUE(qx::procmodel::FindOutsideReferences(b.document()).empty());
+}
 
 // Tolerances of other parts may cite the deleted part's DRFs (a feature
 // copied across keeps them): they are listed, and kept without datums.
@@ -362,7 +383,8 @@ TEST_F(TreeDeleteTest, TolerancesCitingADeletedPartsDrfsAreListedAndLoseTheirDat
   AnswerConfirmation(IDCANCEL);
   EXPECT_EQ(Tree().OnDelete(Find("Process/Base")), 1);
   ASSERT_EQ(confirmations.size(), 1u);
-  EXPECT_EQ(confirmations[0], (std::vector<std::string>{"Mating Profile", "Pin Position", "Process:Mount"}));
+  EXPECT_EQ(confirmations[0], (std::vector<std::string>{"Process:Cover:Mating:Mating Profile",
+                                                        "Process:Cover:Pin:Pin Position", "Process:Mount"}));
   EXPECT_TRUE(InDocument(base));
   auto drfOf = [](IAPTolerance* t, bool lowerSegment) {
     CComPtr<IAPDrf> drf;
@@ -414,7 +436,8 @@ TEST_F(TreeDeleteTest, ReferrersAreListedInDocumentOrder) {
   EXPECT_EQ(Tree().OnDelete(Find("Process/Base")), 1);
   ASSERT_EQ(shownInOrder.size(), 1u);
   EXPECT_EQ(shownInOrder[0],
-            (std::vector<std::string>{"Pin Position", "Process:Mount", "Process:First", "Process:Second"}));
+            (std::vector<std::string>{"Process:Cover:Pin:Pin Position", "Process:Mount", "Process:First",
+                                      "Process:Second"}));
 }
 
 TEST_F(TreeDeleteTest, MarkedElementInsideAnAlreadyDeletedContainerIsSkipped) {
@@ -429,13 +452,126 @@ TEST_F(TreeDeleteTest, MarkedElementInsideAnAlreadyDeletedContainerIsSkipped) {
   qx::procmodel::Journal::Clear();
   EXPECT_EQ(Tree().OnDeleteMultipleSelection(), TRUE);
   int deletes = 0;
-  for (const auto& e : qx::procmodel::Journal::Entries()) deletes += e.method == "IAPDocument::DeleteNodeFromProcess";
+  for (const auto& e : qx::procmodel::Journal::Entries())
+    deletes += e.method == "IAPDocument::DeleteNodeFromProcess" || e.method == "IAPDocument3::DeleteNodesFromProcess";
   qx::procmodel::Journal::Enable(false);
   EXPECT_EQ(deletes, 1);
   EXPECT_TRUE(Boxes().empty());
   EXPECT_FALSE(InDocument(sub));
   EXPECT_FALSE(Find("Process/Sub"));
 }
+
+// --- What the confirmation lists ---
+
+// Each kind of referrer, named as a path names it, and only what stays
+// behind: a delete of one element, or of several marked at once.
+struct LineCase {
+  const char* name;
+  // Adds to the fixture's document before the view opens (may be null).
+  void (*prepare)(TreeDeleteTest&);
+  // Run with the view open, before the delete (a Copy, a Cut).
+  void (*before)(TreeDeleteTest&);
+  std::vector<std::string> deleted;  // one: OnDelete; more: marked and deleted at once
+  std::vector<std::string> listed;   // sorted; none: no question
+};
+
+class ConfirmationLines : public TreeDeleteTest, public ::testing::WithParamInterface<LineCase> {
+ public:
+  using TreeDeleteTest::b;
+  using TreeDeleteTest::Find;
+  using TreeDeleteTest::Tree;
+  CComPtr<IAPDrf> Frame() { return b.Drf(base, "A", {datumA}); }
+  IAPNode* Node(const std::string& compound) {
+    CComPtr<IAPNode> node;
+    b.document()->GetNodeWithCompoundName(compound.c_str(), &node);
+    return node.p;  // the document holds it
+  }
+};
+
+TEST_P(ConfirmationLines, NameEachReferrerThatStaysByItsPath) {
+  const LineCase& c = GetParam();
+  if (c.prepare) c.prepare(*this);
+  Open();
+  if (c.before) c.before(*this);
+  WatchConfirmations();
+  AnswerConfirmation(IDCANCEL);
+  if (c.deleted.size() == 1) {
+    Tree().OnDelete(Find(c.deleted[0]));
+  } else {
+    Tree().OnSelectIndividualElements();
+    for (const std::string& path : c.deleted) ASSERT_TRUE(Tree().AddToMultipleSelection(Find(path))) << path;
+    Tree().OnDeleteMultipleSelection();
+  }
+  qx::afx::Agent().DropAnswers();
+  if (c.listed.empty()) {
+    EXPECT_TRUE(confirmations.empty()) << c.name;
+    for (const std::string& path : c.deleted) EXPECT_FALSE(Find(path)) << c.name << ": " << path;
+  } else {
+    ASSERT_EQ(confirmations.size(), 1u) << c.name;
+    EXPECT_EQ(confirmations[0], c.listed) << c.name;
+    for (const std::string& path : c.deleted) EXPECT_TRUE(Find(path)) << c.name << ": " << path;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ConfirmationLines,
+    ::testing::Values(
+        LineCase{"a datum by its part, an operation by its path", nullptr, nullptr, {"Process/Base/Bottom"},
+                 {"Process:Base:A", "Process:Mount"}},
+        LineCase{"a named tolerance by its feature, an unnamed one by its kind",
+                 [](TreeDeleteTest& t) {
+                   auto& f = static_cast<ConfirmationLines&>(t);
+                   CComPtr<IAPDrf> frame = f.Frame();
+                   f.b.GdtTolerance(f.Node("Process:Cover:Pin"), "Pin Position", 3, 0.2, frame);
+                   f.b.GdtTolerance(f.Node("Process:Cover:Mating"), "", 6, 0.1, frame);
+                 },
+                 nullptr,
+                 {"Process/Base"},
+                 {"Process:Cover:Mating:Flatness", "Process:Cover:Pin:Pin Position", "Process:Mount"}},
+        LineCase{"a copied point's unnamed tolerance, in the slot",
+                 [](TreeDeleteTest& t) {
+                   auto& f = static_cast<ConfirmationLines&>(t);
+                   f.b.GdtTolerance(f.Node("Process:Cover:Free Point"), "", 6, 0.1, f.Frame());
+                 },
+                 [](TreeDeleteTest& t) {
+                   auto& f = static_cast<ConfirmationLines&>(t);
+                   ASSERT_TRUE(f.Tree().OnCopy(f.Find("Process/Cover/Free Point")));
+                 },
+                 {"Process/Base"},
+                 {"Free Point:Flatness (copied, not yet pasted)", "Process:Cover:Free Point:Flatness",
+                  "Process:Mount"}},
+        LineCase{"a cut part's tolerance and operation, in the slot",
+                 [](TreeDeleteTest& t) {
+                   auto& f = static_cast<ConfirmationLines&>(t);
+                   f.b.GdtTolerance(f.Node("Process:Cover:Pin"), "Pin Position", 3, 0.2, f.Frame());
+                 },
+                 [](TreeDeleteTest& t) {
+                   auto& f = static_cast<ConfirmationLines&>(t);
+                   ASSERT_TRUE(f.Tree().OnCut(f.Find("Process/Cover")));
+                 },
+                 {"Process/Base"},
+                 {"Cover:Pin:Pin Position (cut, not yet pasted)", "Process:Mount"}},
+        LineCase{"an operation and a custom operation inside the deleted assembly",
+                 [](TreeDeleteTest& t) {
+                   auto& f = static_cast<ConfirmationLines&>(t);
+                   IAPNode* face = f.Node("Process:Sub:Inner:Inner Face");
+                   CComPtr<IAPNode> custom = f.b.CustomOperation(f.Node("Process:Sub"), "Check", 2);
+                   CComPtr<IAPElement> element;
+                   face->QueryInterface(IID_IAPElement, reinterpret_cast<void**>(&element));
+                   As<IAPCustomOperation>(custom.p)->SetReference("face", element);
+                   f.b.Constraint(f.b.AssemblyOperation(f.Node("Process:Sub"), "Inner Mount"), 1, {face},
+                                  {f.Node("Process:Base:Bottom")});
+                 },
+                 nullptr,
+                 {"Process/Sub"},
+                 {}},
+        LineCase{"the operation marked with the features it names", nullptr, nullptr,
+                 {"Process/Base/Bottom", "Process/Mount", "Process/Cover/Pin"},
+                 {"Process:Base:A"}},
+        LineCase{"the part whose datum names the marked feature", nullptr, nullptr,
+                 {"Process/Base", "Process/Base/Bottom", "Process/Mount"},
+                 {}}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 // --- Reset of the tolerance simulation mode ---
 

@@ -266,7 +266,7 @@ TEST_F(TreeSelectionTest, WhatADeletionRunKeepsIsNoLongerMarked) {
   Open(b.document());
   Command(kSelectIndividual);
   Click("Process/Body");
-  Click("Process/Jig");  // filed first, so asked about first
+  Click("Process/Jig");  // filed first, so searched first
   qx::procmodel::InjectFault("IAPElement::GetNumDependents", 1, E_FAIL);
   Command(kDelete);
   qx::procmodel::ClearFaults();
@@ -274,8 +274,10 @@ TEST_F(TreeSelectionTest, WhatADeletionRunKeepsIsNoLongerMarked) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text,
             "Validation failure on data to be deleted.\nThe dependents of \"Jig\" cannot be read (error 0x80004005).");
+  // One edit: a search that fails deletes none of them.
   EXPECT_EQ(Image("Process/Jig"), 2);
-  EXPECT_EQ(Find("Process/Body"), nullptr);
+  ASSERT_NE(Find("Process/Body"), nullptr);
+  EXPECT_NE(Image("Process/Body"), kMarked);
 }
 
 // A range of tolerances: nothing to delete, nothing to ask, and the marks

@@ -110,7 +110,7 @@ TEST_F(TreePasteTest, DatumsFollowTheirFeatureOnlyUnderItsOwnPart) {
   watch.Answer(IDOK);
   EXPECT_TRUE(Tree().OnPaste(Find("Process/Cover")));
   ASSERT_EQ(watch.shown.size(), 1u);
-  EXPECT_EQ(watch.shown[0], std::vector<std::string>{"A"});
+  EXPECT_EQ(watch.shown[0], std::vector<std::string>{"Process:Asm:Base:A"});
   int features = -1;
   datumA->GetNumFeatures(&features);
   EXPECT_EQ(features, 0) << "the datum lost the feature";

@@ -301,4 +301,18 @@ TEST_F(TreePointsTest, DeletingScanPointsKeepsTheCloudNodeWhilePointFeaturesRema
   EXPECT_EQ(Tree().PointCloudNode(), nullptr);
 }
 
+// The points leave in one step of the model: one it refuses is said, and
+// every point stays.
+TEST_F(TreePointsTest, DeletingScanPointsThatTheModelRefusesSaysSoAndKeepsThemAll) {
+  ASSERT_EQ(TRUE, OpenCloud("3,0,0.5\nP1,1,2,3,0,0,1\nP2,4,5,6,1,0,0\nP3,1,1,1,0,0,1"));
+  qx::afx::Agent().ClearShown();
+  qx::procmodel::InjectFault("IAPDocument3::DeleteNodesFromProcess", 1, E_FAIL);
+  EXPECT_EQ(FALSE, Tree().OnDeleteScanPoints(PartItem()));
+  qx::procmodel::ClearFaults();
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "The scan points could not be deleted.");
+  EXPECT_EQ(Children(part), "Bore,P1,P2,P3");
+  EXPECT_EQ(TRUE, Tree().HasScanPoints(PartItem()));
+}
+
 }  // namespace

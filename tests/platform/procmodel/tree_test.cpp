@@ -323,6 +323,41 @@ TEST_F(TreeTest, DeletingAFeatureTakesEveryConstraintOnItOffItsOperationWhole) {
   }
 }
 
+// Several nodes leave in one change: the sinks hear each listed node that
+// leaves its parents (not one listed below another, nor one listed twice),
+// then each operation that lost a constraint once; a list with anything
+// that is no node of the document changes nothing.
+TEST_F(TreeTest, NodesDeletedTogetherLeaveInOneChange) {
+  CComPtr<IAPNode> other = b.Part(nullptr, "Part B");
+  CComPtr<IAPNode> face = b.Plane(other, "Face", {0, 0, 0}, {0, 0, 1}, 1, 1);
+  b.Constraint(op, 1, {face}, {pin});
+  auto list = [](std::vector<IUnknown*> members) {
+    CComPtr<IAPPointerList> l;
+    QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
+                        reinterpret_cast<void**>(&l));
+    for (IUnknown* m : members) l->AppendElement(m);
+    return l;
+  };
+  CComPtr<IAPDocument3> document = As<IAPDocument3>(b.document());
+  const std::string before = ChildNames(b.root());
+  Builder elsewhere;
+  CComPtr<IAPNode> foreign = elsewhere.Part(nullptr, "Elsewhere");
+  log->events.clear();
+  EXPECT_EQ(E_INVALIDARG, document->DeleteNodesFromProcess(list({hole, foreign})));
+  EXPECT_EQ(before, ChildNames(b.root()));
+  EXPECT_EQ("Hole 1,Pin 1", ChildNames(part));
+  EXPECT_EQ("", log->Text());
+
+  ASSERT_EQ(S_OK, document->DeleteNodesFromProcess(list({hole, face, other, hole})));
+  EXPECT_EQ("5 Hole 1; 5 Part B; 1 Op 1 IAPOperation", log->Text());
+  EXPECT_EQ("Pin 1", ChildNames(part));
+  EXPECT_EQ("Part A,Op 1", ChildNames(b.root()));
+  int constraints = -1;
+  As<IAPOperation>(op.p)->GetNumConstraints(&constraints);
+  EXPECT_EQ(0, constraints);
+  EXPECT_TRUE(FindOutsideReferences(b.document()).empty());
+}
+
 // A tolerance that cites a DRF of a deleted part cites an empty DRF of its
 // own part instead (one for the part, made when it has none); one whose
 // feature waits unplaced, an empty DRF of its own that a save does not

@@ -235,6 +235,13 @@ struct IAPDocument3 : IAPDocument2 {
   virtual HRESULT GetSaveRoomWithResults(int count, IUnknown* const* operations, const int* values,
                                          const int* contributors, const unsigned long long* names,
                                          unsigned long long* bytes) = 0;
+  // Takes every listed node out of the process with its subtree, as
+  // DeleteNodeFromProcess takes one, in one change: every one of them
+  // leaves, or none (memory that runs out before the change leaves them
+  // all in place). A node
+  // listed below another listed one only there goes with it; the sinks
+  // hear each other one deleted, in the list's order.
+  virtual HRESULT DeleteNodesFromProcess(IAPPointerList* nodes) = 0;
 
  protected:
   ~IAPDocument3() = default;
