@@ -830,6 +830,9 @@ HRESULT CustomOperationElement::SetRef(const char* method, const char* key, IAPE
   if (!key) return E_POINTER;
   auto it = std::find_if(refs_.begin(), refs_.end(), [&](const Reference& r) { return r.key == key; });
   // No target clears the reference but keeps its label, in its place.
+  // Room for a new one first: memory that runs out leaves no target that
+  // lists this operation without its reference.
+  if (it == refs_.end()) refs_.reserve(refs_.size() + 1);
   ElementBase* t = nullptr;
   if (target) {
     t = AsElement(target);

@@ -340,12 +340,15 @@ TEST_F(TreeClipboardTest, CopiedGroupNodeRebuildsItsMeasurements) {
   EXPECT_EQ(Constraints(Child(Tree().ClipboardNode(), "Check")), "Base/Face>Base/Hole");
 }
 
-TEST_F(TreeClipboardTest, CopiedAssemblyRecordsItsOperationsInWalkOrder) {
+TEST_F(TreeClipboardTest, CopiedAssemblyHoldsItsOperationsConstraintsOnItsOwnFeatures) {
   ASSERT_TRUE(Tree().OnCopy(Find("Process/Asm")));
-  std::vector<std::string> names;
-  for (const auto& op : Tree().SourceOperations()) names.push_back(NameOf(op));
-  EXPECT_EQ(names, (std::vector<std::string>{"Mount", "Check", "Custom"}));
-  EXPECT_EQ(Constraints(Child(Tree().ClipboardNode(), "Mount")), "") << "rebuilt at the paste";
+  CComPtr<IAPNode> copy = Tree().ClipboardNode();
+  CComPtr<IAPConstraint> constraint;
+  ASSERT_EQ(S_OK, As<IAPOperation>(Child(copy, "Mount").p)->GetConstraint(0, &constraint));
+  CComPtr<IAPFeature> target;
+  constraint->GetTargetFeature(0, &target);
+  EXPECT_EQ(As<IUnknown>(target.p), As<IUnknown>(Child(Child(copy, "Base"), "Hole").p)) << "the copy's own hole";
+  EXPECT_EQ(Constraints(Child(Child(copy, "Checks"), "Check")), "Base/Face>Base/Hole");
 }
 
 }  // namespace
