@@ -55,20 +55,7 @@ class TreeCopiedAssemblyTest : public TreeEditTest {
   }
   // Each constraint as "object>target" compound names.
   std::string Uses(IAPNode* operation) {
-    std::string out;
-    CComPtr<IAPOperation> op = As<IAPOperation>(operation);
-    int count = 0;
-    if (op) op->GetNumConstraints(&count);
-    for (int i = 0; i < count; ++i) {
-      CComPtr<IAPConstraint> c;
-      op->GetConstraint(i, &c);
-      CComPtr<IAPFeature> object, target;
-      c->GetObjectFeature(0, &object);
-      c->GetTargetFeature(0, &target);
-      if (i) out += ' ';
-      out += Compound(object) + ">" + Compound(target);
-    }
-    return out;
+    return Constraints(operation, [this](IUnknown* feature) { return Compound(feature); }, " ");
   }
   // The custom operation's references as "key=compound name", sorted.
   std::vector<std::string> References(IAPNode* operation) {
@@ -103,20 +90,7 @@ class TreeCopiedAssemblyTest : public TreeEditTest {
       to = std::min(path.find('/', from), path.size());
       op = Child(op, path.substr(from, to - from));
     }
-    std::string out;
-    CComPtr<IAPOperation> operation = As<IAPOperation>(op.p);
-    int count = 0;
-    operation->GetNumConstraints(&count);
-    for (int i = 0; i < count; ++i) {
-      CComPtr<IAPConstraint> c;
-      operation->GetConstraint(i, &c);
-      CComPtr<IAPFeature> object, target;
-      c->GetObjectFeature(0, &object);
-      c->GetTargetFeature(0, &target);
-      out += std::string(i ? " " : "") + (InSlot(object) ? "own" : NameOf(object)) + ">" +
-             (InSlot(target) ? "own" : NameOf(target));
-    }
-    return out;
+    return Constraints(op, [this](IUnknown* feature) { return InSlot(feature) ? "own" : NameOf(feature); }, " ");
   }
   // The pasted copy as the source stood at the Copy.
   void ExpectWholeCopy(IAPNode* copy, const std::string& what) {

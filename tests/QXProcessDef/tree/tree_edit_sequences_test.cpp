@@ -406,6 +406,10 @@ class TreeEditWalkTest : public TreeEditSequencesTest {
           << why;
       EXPECT_FALSE(::IsWindow(sheet.window)) << "seed " << seed << ": Cancel left the sheet open";
     }
+    CloseWalkView(view);
+  }
+  // The person gone, the view closed without saving.
+  void CloseWalkView(ULONG view) {
     qx::afx::Agent().SetPrompt(nullptr);
     qx::afx::Agent().AnswerMessageBox(IDNO);
     host->CloseView(view);
@@ -756,12 +760,7 @@ class TreeCopyWalkTest : public TreeEditWalkTest {
       ASSERT_EQ(wrong, "") << "seed " << seed << ":" << steps;
     }
     copied = Copied{};
-    qx::afx::Agent().SetPrompt(nullptr);
-    qx::afx::Agent().AnswerMessageBox(IDNO);
-    host->CloseView(view);
-    mgr = nullptr;
-    impl = nullptr;
-    qx::afx::Agent().ClearShown();
+    CloseWalkView(view);
   }
 
   static constexpr int kCopySequences = 60;
