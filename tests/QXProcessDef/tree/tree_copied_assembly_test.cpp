@@ -16,7 +16,7 @@ class TreeCopiedAssemblyTest : public TreeEditTest {
  protected:
   void SetUp() override {
     TreeEditTest::SetUp();
-    // Process: Asm (Base (Face, Hole), Cover (Pin, Mating), Mount,
+    // Process: Asm (Base (Face [A], Hole), Cover (Pin [on A], Mating), Mount,
     //   Checks (Gap), Custom, Cross, Sub (Lid (Rim), Fit)), Other (Far)
     asmNode = b.Assembly(nullptr, "Asm");
     base = b.Part(asmNode, "Base");
@@ -25,6 +25,8 @@ class TreeCopiedAssemblyTest : public TreeEditTest {
     cover = b.Part(asmNode, "Cover");
     pin = b.Pin(cover, "Pin", {1, 1, 0}, {0, 0, 1}, 0.9, 5);
     mating = b.Plane(cover, "Mating", {0, 0, 0}, {0, 0, -1}, 10, 10);
+    // Cover's pin placed on Base's frame.
+    b.GdtTolerance(pin, "Pin Position", 3, 0.1, b.Drf(base, "A", {b.Datum(base, "A", {face})}));
     mount = b.AssemblyOperation(asmNode, "Mount");
     b.Constraint(mount, 2, {pin}, {hole})->SetValue(2.5);
     b.Constraint(mount, 1, {mating}, {face});
@@ -146,6 +148,19 @@ TEST_F(TreeCopiedAssemblyTest, TheCopyHoldsItsOwnConstraintsFromTheCopyOn) {
   EXPECT_EQ(Uses(mount), "Process:Asm:Cover:Pin>Process:Asm:Base:Hole Process:Asm:Cover:Mating>Process:Asm:Base:Face");
   EXPECT_FALSE(Tree().ClipboardNode());
   EXPECT_EQ(qxtest::LooseConstraints(b.document()), "");
+}
+
+// A tolerance of one copied part on another's frame cites the copy's frame.
+TEST_F(TreeCopiedAssemblyTest, AFrameOfAnotherPartOfTheCopyIsTheCopys) {
+  ASSERT_TRUE(Tree().OnCopy(Find("Process/Asm")));
+  CComPtr<IAPNode> copy = Tree().ClipboardNode();
+  CComPtr<IAPTolerance> tolerance;
+  ASSERT_EQ(S_OK, As<IAPFeature>(Child(Child(copy, "Cover"), "Pin").p)->GetTolerance(0, &tolerance));
+  CComPtr<IAPDrf> cited, own;
+  As<IAPGdtTolerance>(tolerance.p)->GetDrf(&cited);
+  As<IAPPart>(Child(copy, "Base").p)->GetDrf(0, &own);
+  ASSERT_TRUE(own);
+  EXPECT_EQ(As<IUnknown>(cited.p), As<IUnknown>(own.p));
 }
 
 // Each edit of the source between the Copy and the Paste: the pasted copy
