@@ -299,7 +299,11 @@ class PutBack {
  public:
   static constexpr std::size_t kRoom = 256 * 1024;
   PutBack(IAPDocument* document, IAPNode* parent, IAPNode* node, int index)
-      : m_document(document), m_parent(parent), m_node(node), m_index(index), m_room(new char[kRoom]) {}
+      : m_document(document), m_parent(parent), m_node(node), m_index(index), m_room(new char[kRoom]) {
+    // Touched, so that the optimiser keeps the room rather than drop an
+    // allocation it sees given back unused.
+    static_cast<volatile char*>(m_room.get())[0] = 0;
+  }
   ~PutBack() {
     if (m_kept) return;
     m_room.reset();

@@ -243,7 +243,9 @@ TEST_F(EveryPasteOutOfMemory, EachSlotCommandIsWholeOrLeavesTheSlotAsItWas) {
         continue;
       }
       ++stopped;
-      EXPECT_EQ(before, now) << "from allocation " << at << " of " << allocations;
+      EXPECT_EQ(before.shown.tree, now.shown.tree) << "from allocation " << at << " of " << allocations;
+      EXPECT_EQ(before.shown.saved, now.shown.saved) << "from allocation " << at << " of " << allocations;
+      EXPECT_EQ(before.slot, now.slot) << "from allocation " << at << " of " << allocations;
       EXPECT_EQ(held, Tree().ClipboardNode()) << "from allocation " << at << " of " << allocations;
       EXPECT_EQ(qxtest::LooseConstraints(documents.back(), {Tree().ClipboardNode()}), "")
           << "from allocation " << at << " of " << allocations;
