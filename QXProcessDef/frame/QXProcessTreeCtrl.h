@@ -389,14 +389,14 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   int PartCounter() const { return m_newPartCounter; }
 
   // Cut and copy into the clipboard slot (model/CClipboardSlot), which
-  // makes a copy whole and links a pasted assembly copy's operations.
+  // makes a copy whole and is whole itself: a command that fails leaves
+  // the slot and the document as they were.
   BOOL OnCut(HTREEITEM item);
   BOOL OnCopy(HTREEITEM item);
   // The clipboard slot.
   IAPNode* ClipboardNode() const { return m_slot.Node(); }
   IAPNode* ClipboardParent() const { return m_slot.Parent(); }
   int CopyFlag() const { return m_slot.CopyFlag(); }
-  const std::vector<CComPtr<IAPNode>>& SourceOperations() const { return m_slot.SourceOperations(); }
   // Before a held cut node is lost: the references into it, found and
   // confirmed as a delete's are. S_OK to go on, S_FALSE when the user keeps
   // the node, E_FAIL when the search failed (why says what could not be

@@ -2,16 +2,16 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
-#include "core/QXTreeText.h"
 #include "model/ModelTexts.h"
 #include "model/ModelWalk.h"
 
 using qx::As;
 using qx::Identity;
 using qx::model::FirstParent;
-using qx::model::ForEachDescendant;
 
 namespace {
 
@@ -27,59 +27,65 @@ CComPtr<IAPFeature> FirstFeature(IAPConstraint* constraint, bool object) {
   return feature;
 }
 
-// A copy let go of before it is placed still names the document's features
-// through the constraints and references its fix-ups gave it: it lets go of
-// them, so that none stands against a later delete, paste or save. false
-// when one could not be taken off.
-bool LetGoOfOutsideNames(IAPNode* copy) {
+// A copy let go of before it is placed still names features through the
+// constraints and references it was given: it lets go of them, so that
+// none stands against a later delete, paste or save. Taking one off needs
+// no memory, so this runs as an unfinished copy is dropped too. false when
+// one could not be taken off.
+bool LetGoOf(const std::vector<CComPtr<IUnknown>>& holders) noexcept {
   bool whole = true;
-  auto letGo = [&whole](IAPNode* node) {
-    if (CComPtr<IAPOperation> op = As<IAPOperation>(node)) {
-      int count = 0;
-      if (FAILED(op->GetNumConstraints(&count))) whole = false;
-      while (count-- > 0)
-        if (FAILED(op->RemoveConstraintByIndex(count))) whole = false;
+  for (const CComPtr<IUnknown>& holder : holders) {
+    try {
+      if (CComPtr<IAPOperation> op = As<IAPOperation>(holder.p)) {
+        int count = 0;
+        if (FAILED(op->GetNumConstraints(&count))) whole = false;
+        while (count-- > 0)
+          if (FAILED(op->RemoveConstraintByIndex(count))) whole = false;
+      }
+      if (CComPtr<IAPCustomOperation> custom = As<IAPCustomOperation>(holder.p)) {
+        int count = 0;
+        if (FAILED(custom->GetNumReferences(&count))) whole = false;
+        while (count-- > 0)
+          if (FAILED(custom->RemoveReference(count))) whole = false;
+      }
+    } catch (...) {
+      whole = false;
     }
-    if (CComPtr<IAPCustomOperation> custom = As<IAPCustomOperation>(node)) {
-      int count = 0;
-      if (FAILED(custom->GetNumReferences(&count))) whole = false;
-      while (count-- > 0)
-        if (FAILED(custom->RemoveReference(count))) whole = false;
-    }
-  };
-  letGo(copy);
-  ForEachDescendant(copy, letGo);
+  }
   return whole;
 }
 
-// Sets a keyed reference of holder as the operation of scope names it:
-// through IAPCustomOperation4 when the target is an ancestor of scope, a
-// null target clears the key.
-HRESULT SetElementReference(IUnknown* scope, IAPCustomOperation* holder, const char* key, IAPElement* target) {
-  if (!holder) return E_POINTER;
-  if (!target) {
-    holder->SetReference(key, nullptr);
-    return S_OK;
-  }
-  CComPtr<IAPNode> node = As<IAPNode>(scope);
-  if (!node) return E_FAIL;
-  bool ancestor = false;
-  for (CComPtr<IAPNode> at = node; !ancestor;) {
+// Whether target is an ancestor of the node of origin. false with *ok
+// cleared when a parent is no element.
+bool IsAncestor(IUnknown* origin, IAPElement* target, bool* ok) {
+  *ok = true;
+  CComPtr<IAPNode> node = As<IAPNode>(origin);
+  if (!node) return *ok = false;
+  for (CComPtr<IAPNode> at = node;;) {
     CComPtr<IAPNode> parent;
-    if (FAILED(at->GetParent(0, &parent)) || !parent) break;
+    if (FAILED(at->GetParent(0, &parent)) || !parent) return false;
     CComPtr<IAPElement> element = As<IAPElement>(parent.p);
-    if (!element) return E_FAIL;
-    ancestor = element.p == target;
+    if (!element) return *ok = false;
+    if (element.p == target) return true;
     at = parent;
   }
-  if (!ancestor) {
-    holder->SetReference(key, target);
-    return S_OK;
-  }
+}
+
+// Sets a keyed reference of holder as the operation of origin names judged:
+// through IAPCustomOperation4 when judged is an ancestor of origin; a null
+// target clears the key. The target set is judged itself, or the copy's
+// counterpart of it.
+HRESULT SetElementReference(IUnknown* origin, IAPCustomOperation* holder, const char* key, IAPElement* judged,
+                            IAPElement* target) {
+  if (!holder) return E_POINTER;
+  if (!target) return holder->SetReference(key, nullptr);
+  bool ok = true;
+  const bool ancestor = IsAncestor(origin, judged, &ok);
+  if (!ok) return E_FAIL;
+  if (!ancestor) return holder->SetReference(key, target);
   CComPtr<IAPCustomOperation4> holder4 = As<IAPCustomOperation4>(holder);
   if (!holder4) return E_FAIL;
-  holder4->SetReference(key, target);
-  return S_OK;
+  return holder4->SetReference(key, target);
 }
 
 // A new constraint of the copied operation like the source's on the given
@@ -116,231 +122,86 @@ HRESULT RebuildConstraint(IAPDocument* document, IAPConstraint* source, IAPOpera
   return copy->AddConstraint(made);
 }
 
-// An operation's scope: its first parent, or that parent's parent when the
-// parent is a group node.
-CComPtr<IAPNode> ScopeOf(IAPNode* operation, bool throughGroup) {
-  CComPtr<IAPNode> parent = FirstParent(operation);
-  if (throughGroup && parent && As<IAPGroupNode>(parent.p)) return FirstParent(parent);
-  return parent;
-}
-
-// Maps elements of a source scope to the same places in the copy's scope.
-class ScopeMap {
+// The fix-ups of one copy. Each operation or custom operation of the copy
+// is listed among the holders before it is given anything, so that a copy
+// dropped at any point lets go of all it was given. Inside a copied
+// assembly every element of the copied subtree is named by its copy's
+// counterpart; what lies outside the subtree stays the source's.
+class CopyFixups {
  public:
-  ScopeMap(IAPDocument* document, IAPNode* sourceScope, IAPNode* copyScope) : m_document(document) {
-    m_valid = sourceScope && copyScope && qx::frame::ReadCompoundName(document, sourceScope, m_sourcePrefix) &&
-              qx::frame::ReadCompoundName(document, copyScope, m_copyPrefix);
-    m_sourcePrefix += ':';
-    m_copyPrefix += ':';
-  }
-  // The copy's node at the element's place, as Itf; null when the element
-  // lies outside the source scope or its place holds nothing of that kind.
-  template <class Itf>
-  CComPtr<Itf> Map(IUnknown* element) const {
-    CComPtr<IAPNode> node = As<IAPNode>(element);
-    std::string name;
-    if (!m_valid || !node || !qx::frame::ReadCompoundName(m_document, node, name) ||
-        name.compare(0, m_sourcePrefix.size(), m_sourcePrefix) != 0)
-      return nullptr;
-    CComPtr<IAPNode> mapped;
-    const std::string copyName = m_copyPrefix + name.substr(m_sourcePrefix.size());
-    if (FAILED(m_document->GetNodeWithCompoundName(copyName.c_str(), &mapped)) || !mapped) return nullptr;
-    return As<Itf>(mapped.p);
-  }
+  CopyFixups(IAPDocument* document, std::vector<CComPtr<IUnknown>>& holders)
+      : m_document(document), m_holders(holders) {}
+
+  HRESULT FixupCopiedAssembly(IAPNode* source, IAPNode* copy);
+  static bool FixupCopiedPartDrfs(IAPPart* source, IAPPart* copy);
+  HRESULT CopyOperationConstraints(IAPNode* source, IAPNode* copy);
+  HRESULT CopyCustomOperationData(IAPNode* source, IAPNode* copy);
 
  private:
+  // The copy's counterpart of a source element, as Itf; null for one
+  // outside the copied subtree.
+  template <class Itf>
+  CComPtr<Itf> Counterpart(IUnknown* element) const {
+    if (!element || m_counterparts.empty()) return nullptr;
+    auto it = m_counterparts.find(Identity(element).p);
+    return it == m_counterparts.end() ? nullptr : As<Itf>(it->second.p);
+  }
+  template <class Itf>
+  CComPtr<Itf> Named(Itf* element) const {
+    CComPtr<Itf> counterpart = Counterpart<Itf>(element);
+    return counterpart ? counterpart : CComPtr<Itf>(element);
+  }
+  void Hold(IUnknown* holder) { m_holders.emplace_back(holder); }
+
   IAPDocument* m_document;
-  std::string m_sourcePrefix, m_copyPrefix;
-  bool m_valid = false;
+  std::vector<CComPtr<IUnknown>>& m_holders;
+  std::unordered_map<IUnknown*, CComPtr<IAPNode>> m_counterparts;
 };
 
-// Every constraint is rebuilt; a feature outside the scope, or one whose
-// place in the copy holds no feature, stays the source's, as for a copied
-// single operation.
-void RelinkCopiedOperation(IAPDocument* document, IAPNode* sourceOperation, IAPNode* copyOperation) {
-  CComPtr<IAPOperation> from = As<IAPOperation>(sourceOperation), to = As<IAPOperation>(copyOperation);
-  if (!document || !from || !to) return;
-  const ScopeMap map(document, ScopeOf(sourceOperation, true), ScopeOf(copyOperation, true));
-  int count = 0;
-  if (FAILED(from->GetNumConstraints(&count))) return;
-  for (int i = 0; i < count; ++i) {
-    CComPtr<IAPConstraint> constraint;
-    if (FAILED(from->GetConstraint(i, &constraint)) || !constraint) return;
-    CComPtr<IAPFeature> object = FirstFeature(constraint, true), target = FirstFeature(constraint, false);
-    CComPtr<IAPFeature> mappedObject = object ? map.Map<IAPFeature>(object.p) : nullptr;
-    CComPtr<IAPFeature> mappedTarget = target ? map.Map<IAPFeature>(target.p) : nullptr;
-    if (FAILED(RebuildConstraint(document, constraint, to, mappedObject ? mappedObject : object,
-                                  mappedTarget ? mappedTarget : target)))
-      return;
-  }
-}
-
-void RelinkCopiedCustomOperation(IAPDocument* document, IAPNode* sourceOperation, IAPNode* copyOperation) {
-  CComPtr<IAPCustomOperation> from = As<IAPCustomOperation>(sourceOperation), to = As<IAPCustomOperation>(copyOperation);
-  if (!document || !from || !to) return;
-  const ScopeMap map(document, ScopeOf(sourceOperation, false), ScopeOf(copyOperation, false));
-  int references = 0;
-  if (SUCCEEDED(from->GetNumReferences(&references))) {
-    for (int i = 0; i < references; ++i) {
-      std::string key;
-      CComPtr<IAPElement> target;
-      if (FAILED(qx::model::ReadReference(from, i, key, target))) break;
-      CComPtr<IAPElement> mapped = target ? map.Map<IAPElement>(target.p) : nullptr;
-      SetElementReference(sourceOperation, to, key.c_str(), mapped ? mapped : target);
-    }
-  }
-  int values = 0;
-  if (SUCCEEDED(from->GetNumValues(&values))) {
-    for (int i = 0; i < values; ++i) {
-      std::string key, label, value;
-      if (FAILED(qx::model::ReadValue(from, i, key, label, value))) break;
-      to->AddValue(key.c_str(), label.c_str(), value.c_str());
-    }
-  }
-}
-
-}  // namespace
-
-bool CClipboardSlot::Holds(IAPNode* node) const {
-  if (!m_node || !node) return false;
-  const CComPtr<IUnknown> held = Identity(m_node.p);
-  for (CComPtr<IAPNode> at = node; at; at = FirstParent(at))
-    if (Identity(at.p) == held) return true;
-  return false;
-}
-
-std::string CClipboardSlot::Marked(const std::string& name) const {
-  return name + (m_copy ? " (copied, not yet pasted)" : " (cut, not yet pasted)");
-}
-
-bool CClipboardSlot::Cut(IAPDocument* document, IAPNode* node, IAPNode* parent) {
-  if (!document || !node || !parent) return false;
-  // Detached first: a node still attached must not wait in the slot for a
-  // paste that would give it a second parent.
-  if (FAILED(document->RemoveChild(parent, node))) return false;
-  // Should the release fail, the node held so far is only dropped.
-  Release(document);
-  m_node = node;
-  m_parent = parent;
-  m_copy = 0;
-  m_sourceOperations.clear();
-  return true;
-}
-
-bool CClipboardSlot::Copy(IAPDocument* document, IAPNode* source, IAPNode* parent) {
-  if (!document || !source || !parent || m_node) return false;
-  m_copy = 0;
-  CComPtr<IAPNode> copy;
-  // A copy the model could not make for want of memory is the command's
-  // failure, not a quiet one.
-  if (FAILED(qx::ThrowIfOutOfMemory(document->CopyNode(source, &copy, 1))) || !copy) return false;
-  m_node = copy;
-  m_parent = parent;
-  m_copy = 1;
-  // Memory that runs out in the fix-ups leaves no copy half made in the
-  // slot: the copy failed.
-  struct Unfinished {
-    CClipboardSlot& slot;
-    bool finished = false;
-    ~Unfinished() {
-      if (!finished) slot.Forget();
-    }
-  } unfinished{*this};
-
-  auto both = [&](REFIID iid) {
-    CComPtr<IUnknown> a, b;
-    return SUCCEEDED(source->QueryInterface(iid, reinterpret_cast<void**>(&a))) &&
-           SUCCEEDED(copy->QueryInterface(iid, reinterpret_cast<void**>(&b)));
-  };
-  if (both(IID_IAPAssembly)) {
-    FixupCopiedAssembly(document, source, copy);
-    CollectSourceOperations(source);
-  }
-  if (both(IID_IAPPart)) FixupCopiedPartDrfs(As<IAPPart>(source), As<IAPPart>(copy.p));
-  for (REFIID iid : {IID_IAPAssemblyOperation, IID_IAPKinematicAssemblyOperation, IID_IAPMeasurementOperation})
-    if (both(iid)) CopyOperationConstraints(document, source, copy);
-  if (both(IID_IAPCustomOperation)) {
-    int sourceKind = 0, copyKind = 0;
-    As<IAPCustomOperation>(source)->GetKind(&sourceKind);
-    As<IAPCustomOperation>(copy.p)->GetKind(&copyKind);
-    if ((sourceKind == 1 || sourceKind == 2) && sourceKind == copyKind) CopyCustomOperationData(source, copy);
-  }
-  if (both(IID_IAPGroupNode)) {
+HRESULT CopyFixups::FixupCopiedAssembly(IAPNode* source, IAPNode* copy) {
+  if (!m_document || !As<IAPElement>(source) || !As<IAPElement>(copy)) return E_FAIL;
+  // The two trees side by side (children in the same order), each node
+  // paired with its counterpart; a list rather than a call a level, as
+  // trees may be deep.
+  std::vector<std::pair<CComPtr<IAPNode>, CComPtr<IAPNode>>> pairs{{source, copy}};
+  m_counterparts.emplace(Identity(source).p, copy);
+  for (std::size_t at = 0; at < pairs.size(); ++at) {
+    CComPtr<IAPNode> from = pairs[at].first, to = pairs[at].second;
     int count = 0;
-    if (SUCCEEDED(source->GetNumChildren(&count))) {
-      for (int i = 0; i < count; ++i) {
-        CComPtr<IAPNode> from, to;
-        if (FAILED(source->GetChild(i, &from)) || FAILED(copy->GetChild(i, &to))) break;
-        if (As<IAPMeasurementOperation>(from.p) && As<IAPMeasurementOperation>(to.p))
-          CopyOperationConstraints(document, from, to);
-      }
+    if (FAILED(m_document->GetNumChildren(from, &count))) return E_FAIL;
+    for (int i = 0; i < count; ++i) {
+      CComPtr<IAPNode> fromChild, toChild;
+      if (FAILED(m_document->GetChild(from, i, &fromChild)) || FAILED(m_document->GetChild(to, i, &toChild)) ||
+          !fromChild || !toChild || !As<IAPElement>(fromChild.p) || !As<IAPElement>(toChild.p))
+        return E_FAIL;
+      // A node shared by two parents of the subtree is walked once.
+      if (!m_counterparts.emplace(Identity(fromChild.p).p, toChild).second) continue;
+      pairs.emplace_back(fromChild, toChild);
     }
   }
-  unfinished.finished = true;
-  return true;
-}
-
-bool CClipboardSlot::Release(IAPDocument* document) {
-  if (m_node && !m_copy) {
-    // Lost, it leaves the process as a deleted node does, and whatever
-    // names it hears it.
-    if (!document || FAILED(document->DeleteNodeFromProcess(m_node))) return false;
-  } else if (m_node && !LetGoOfOutsideNames(m_node)) {
-    return false;
-  }
-  Forget();
-  return true;
-}
-
-void CClipboardSlot::Placed() {
-  Forget();
-  m_copy = 0;
-}
-
-void CClipboardSlot::Forget() {
-  m_node = nullptr;
-  m_parent = nullptr;
-  m_sourceOperations.clear();
-}
-
-HRESULT CClipboardSlot::FixupCopiedAssembly(IAPDocument* document, IAPNode* source, IAPNode* copy) {
-  if (!document || !As<IAPElement>(source) || !As<IAPElement>(copy)) return E_FAIL;
-  // The two trees side by side, each pair of nodes begun with the next
-  // child to take; a list rather than a call a level, as trees may be deep.
-  struct Open {
-    CComPtr<IAPNode> from, to;
-    int count;
-    int next;
-  };
-  std::vector<Open> open;
-  const auto begin = [&](IAPNode* from, IAPNode* to) {
-    int count = 0;
-    if (FAILED(document->GetNumChildren(from, &count))) return false;
-    open.push_back({from, to, count, 0});
-    return true;
-  };
-  if (!begin(source, copy)) return E_FAIL;
-  while (!open.empty()) {
-    Open& at = open.back();
-    if (at.next == at.count) {
-      open.pop_back();
-      continue;
-    }
-    const int i = at.next++;
-    CComPtr<IAPNode> from, to;
-    if (FAILED(document->GetChild(at.from, i, &from)) || FAILED(document->GetChild(at.to, i, &to)) || !from || !to)
-      return E_FAIL;
+  // Parts at every depth below the assembly.
+  for (const auto& [from, to] : pairs) {
     CComPtr<IAPPart> fromPart = As<IAPPart>(from.p), toPart = As<IAPPart>(to.p);
-    if (fromPart && toPart) {
-      FixupCopiedPartDrfs(fromPart, toPart);
-    } else if (!As<IAPElement>(from.p) || !As<IAPElement>(to.p) || !begin(from, to)) {
-      return E_FAIL;
-    }
+    if (fromPart && toPart && from.p != source) FixupCopiedPartDrfs(fromPart, toPart);
   }
-  return S_OK;
+  // Then every operation of the copy, on the copy's features. A failing
+  // one leaves the others whole.
+  HRESULT result = S_OK;
+  for (const auto& [from, to] : pairs) {
+    if (from.p == source) continue;
+    for (REFIID iid : {IID_IAPAssemblyOperation, IID_IAPKinematicAssemblyOperation, IID_IAPMeasurementOperation}) {
+      CComPtr<IUnknown> a, b;
+      if (SUCCEEDED(from->QueryInterface(iid, reinterpret_cast<void**>(&a))) &&
+          SUCCEEDED(to->QueryInterface(iid, reinterpret_cast<void**>(&b))) && FAILED(CopyOperationConstraints(from, to)))
+        result = E_FAIL;
+    }
+    if (As<IAPCustomOperation>(from.p) && As<IAPCustomOperation>(to.p) && FAILED(CopyCustomOperationData(from, to)))
+      result = E_FAIL;
+  }
+  return result;
 }
 
-bool CClipboardSlot::FixupCopiedPartDrfs(IAPPart* source, IAPPart* copy) {
+bool CopyFixups::FixupCopiedPartDrfs(IAPPart* source, IAPPart* copy) {
   CComPtr<IAPNode> sourceNode = As<IAPNode>(source), copyNode = As<IAPNode>(copy);
   if (!sourceNode || !copyNode) return false;
   // The source part's DRFs by identity, read once.
@@ -392,31 +253,32 @@ bool CClipboardSlot::FixupCopiedPartDrfs(IAPPart* source, IAPPart* copy) {
   return true;
 }
 
-HRESULT CClipboardSlot::CopyOperationConstraints(IAPDocument* document, IAPNode* source, IAPNode* copy) {
+HRESULT CopyFixups::CopyOperationConstraints(IAPNode* source, IAPNode* copy) {
   CComPtr<IAPOperation> from = As<IAPOperation>(source), to = As<IAPOperation>(copy);
-  if (!document || !from || !to) return E_FAIL;
+  if (!m_document || !from || !to) return E_FAIL;
   int count = 0;
   if (FAILED(from->GetNumConstraints(&count))) return E_FAIL;
+  if (count > 0) Hold(to);
   for (int i = 0; i < count; ++i) {
     CComPtr<IAPConstraint> constraint;
     if (FAILED(from->GetConstraint(i, &constraint)) || !constraint) return E_FAIL;
-    if (FAILED(RebuildConstraint(document, constraint, to, FirstFeature(constraint, true),
-                                 FirstFeature(constraint, false))))
-      return E_FAIL;
+    CComPtr<IAPFeature> object = FirstFeature(constraint, true), target = FirstFeature(constraint, false);
+    if (FAILED(RebuildConstraint(m_document, constraint, to, Named(object.p), Named(target.p)))) return E_FAIL;
   }
   return S_OK;
 }
 
-HRESULT CClipboardSlot::CopyCustomOperationData(IAPNode* source, IAPNode* copy) {
+HRESULT CopyFixups::CopyCustomOperationData(IAPNode* source, IAPNode* copy) {
   CComPtr<IAPCustomOperation> from = As<IAPCustomOperation>(source), to = As<IAPCustomOperation>(copy);
   if (!from || !to) return E_FAIL;
   int references = 0;
   if (FAILED(from->GetNumReferences(&references))) return E_FAIL;
+  if (references > 0) Hold(to);
   for (int i = 0; i < references; ++i) {
     std::string key;
     CComPtr<IAPElement> target;
     if (FAILED(qx::model::ReadReference(from, i, key, target))) return E_FAIL;
-    SetElementReference(source, to, key.c_str(), target);
+    SetElementReference(source, to, key.c_str(), target, Named(target.p));
   }
   int values = 0;
   if (FAILED(from->GetNumValues(&values))) return E_FAIL;
@@ -429,61 +291,150 @@ HRESULT CClipboardSlot::CopyCustomOperationData(IAPNode* source, IAPNode* copy) 
   return S_OK;
 }
 
-void CClipboardSlot::CollectSourceOperations(IAPNode* node) {
-  ForEachDescendant(node, [this](IAPNode* child) {
-    for (REFIID iid : {IID_IAPAssemblyOperation, IID_IAPKinematicAssemblyOperation, IID_IAPMeasurementOperation,
-                       IID_IAPCustomOperation}) {
-      CComPtr<IUnknown> answer;
-      if (SUCCEEDED(child->QueryInterface(iid, reinterpret_cast<void**>(&answer)))) m_sourceOperations.push_back(child);
+// A node taken off its parent goes back to its place unless kept, however
+// the command ends. Memory is kept from the start for the way back: the
+// views' handling of the node coming back needs some, and the command may
+// have left none.
+class PutBack {
+ public:
+  static constexpr std::size_t kRoom = 256 * 1024;
+  PutBack(IAPDocument* document, IAPNode* parent, IAPNode* node, int index)
+      : m_document(document), m_parent(parent), m_node(node), m_index(index), m_room(new char[kRoom]) {
+    // Touched, so that the optimiser keeps the room rather than drop an
+    // allocation it sees given back unused.
+    static_cast<volatile char*>(m_room.get())[0] = 0;
+  }
+  ~PutBack() {
+    if (m_kept) return;
+    m_room.reset();
+    for (int round = 0; round < 3; ++round) {
+      try {
+        int at = -1;
+        if (SUCCEEDED(m_parent->FindChild(m_node, &at)) && at >= 0) return;
+        m_document->InsertChild(m_parent, m_node, m_index - 1);
+      } catch (...) {
+      }
     }
-  });
+  }
+  PutBack(const PutBack&) = delete;
+  PutBack& operator=(const PutBack&) = delete;
+  void Keep() {
+    m_kept = true;
+    m_room.reset();
+  }
+
+ private:
+  CComPtr<IAPDocument> m_document;
+  CComPtr<IAPNode> m_parent, m_node;
+  int m_index;
+  std::unique_ptr<char[]> m_room;
+  bool m_kept = false;
+};
+
+}  // namespace
+
+bool CClipboardSlot::Holds(IAPNode* node) const {
+  if (!m_node || !node) return false;
+  const CComPtr<IUnknown> held = Identity(m_node.p);
+  for (CComPtr<IAPNode> at = node; at; at = FirstParent(at))
+    if (Identity(at.p) == held) return true;
+  return false;
 }
 
-void CClipboardSlot::RelinkCopiedOperations(IAPDocument* document, IAPNode* copy) const {
-  if (!copy) return;
-  // A copy holding more operations than were recorded pairs no further.
-  std::size_t index = 0;
-  auto source = [&]() -> IAPNode* { return index < m_sourceOperations.size() ? m_sourceOperations[index].p : nullptr; };
-  ForEachDescendant(copy, [&](IAPNode* child) {
-    for (REFIID iid : {IID_IAPAssemblyOperation, IID_IAPKinematicAssemblyOperation, IID_IAPMeasurementOperation}) {
-      CComPtr<IUnknown> answer;
-      if (FAILED(child->QueryInterface(iid, reinterpret_cast<void**>(&answer)))) continue;
-      if (IAPNode* from = source()) RelinkCopiedOperation(document, from, child);
-      ++index;
-    }
-    if (As<IAPCustomOperation>(child)) {
-      if (IAPNode* from = source()) RelinkCopiedCustomOperation(document, from, child);
-      ++index;
-    }
-  });
+std::string CClipboardSlot::Marked(const std::string& name) const {
+  return name + (m_copy ? " (copied, not yet pasted)" : " (cut, not yet pasted)");
 }
 
-std::function<void()> CClipboardSlot::RelinkTakeBack(IAPNode* copy) {
-  struct Counts {
-    CComPtr<IAPOperation> operation;
-    CComPtr<IAPCustomOperation> custom;
-    int constraints = 0, references = 0, values = 0;
-  };
-  auto held = std::make_shared<std::vector<Counts>>();
-  ForEachDescendant(copy, [&](IAPNode* child) {
-    Counts counts{As<IAPOperation>(child), As<IAPCustomOperation>(child)};
-    if (counts.operation) counts.operation->GetNumConstraints(&counts.constraints);
-    if (counts.custom) {
-      counts.custom->GetNumReferences(&counts.references);
-      counts.custom->GetNumValues(&counts.values);
+bool CClipboardSlot::Cut(IAPDocument* document, IAPNode* node, IAPNode* parent) {
+  if (!document || !node || !parent) return false;
+  int index = -1;
+  if (FAILED(parent->FindChild(node, &index)) || index < 0) return false;
+  // Detached first: a node still attached must not wait in the slot for a
+  // paste that would give it a second parent. Until the slot holds it, it
+  // goes back to its place.
+  PutBack back(document, parent, node, index);
+  if (FAILED(document->RemoveChild(parent, node))) return false;
+  if (!Release(document)) return false;
+  back.Keep();
+  m_node = node;
+  m_parent = parent;
+  m_copy = 0;
+  return true;
+}
+
+bool CClipboardSlot::Copy(IAPDocument* document, IAPNode* source, IAPNode* parent) {
+  if (!document || !source || !parent) return false;
+  CComPtr<IAPNode> copy;
+  // A copy the model could not make for want of memory is the command's
+  // failure, not a quiet one.
+  if (FAILED(qx::ThrowIfOutOfMemory(document->CopyNode(source, &copy, 1))) || !copy) return false;
+  // Until the slot holds it, the copy lets go of what it was given however
+  // the command ends: memory that runs out leaves no copy half made.
+  std::vector<CComPtr<IUnknown>> holders;
+  struct Unheld {
+    std::vector<CComPtr<IUnknown>>& holders;
+    bool held = false;
+    ~Unheld() {
+      if (!held) LetGoOf(holders);
     }
-    if (counts.operation || counts.custom) held->push_back(std::move(counts));
-  });
-  // What came last goes first.
-  return [held] {
-    for (const Counts& counts : *held) {
-      int now = 0;
-      if (counts.operation && SUCCEEDED(counts.operation->GetNumConstraints(&now)))
-        for (int i = now - 1; i >= counts.constraints; --i) counts.operation->RemoveConstraintByIndex(i);
-      if (counts.custom && SUCCEEDED(counts.custom->GetNumValues(&now)))
-        for (int i = now - 1; i >= counts.values; --i) counts.custom->RemoveValue(i);
-      if (counts.custom && SUCCEEDED(counts.custom->GetNumReferences(&now)))
-        for (int i = now - 1; i >= counts.references; --i) counts.custom->RemoveReference(i);
-    }
+  } unheld{holders};
+
+  CopyFixups fixups(document, holders);
+  auto both = [&](REFIID iid) {
+    CComPtr<IUnknown> a, b;
+    return SUCCEEDED(source->QueryInterface(iid, reinterpret_cast<void**>(&a))) &&
+           SUCCEEDED(copy->QueryInterface(iid, reinterpret_cast<void**>(&b)));
   };
+  if (both(IID_IAPAssembly)) fixups.FixupCopiedAssembly(source, copy);
+  if (both(IID_IAPPart)) CopyFixups::FixupCopiedPartDrfs(As<IAPPart>(source), As<IAPPart>(copy.p));
+  for (REFIID iid : {IID_IAPAssemblyOperation, IID_IAPKinematicAssemblyOperation, IID_IAPMeasurementOperation})
+    if (both(iid)) fixups.CopyOperationConstraints(source, copy);
+  if (both(IID_IAPCustomOperation)) {
+    int sourceKind = 0, copyKind = 0;
+    As<IAPCustomOperation>(source)->GetKind(&sourceKind);
+    As<IAPCustomOperation>(copy.p)->GetKind(&copyKind);
+    if ((sourceKind == 1 || sourceKind == 2) && sourceKind == copyKind) fixups.CopyCustomOperationData(source, copy);
+  }
+  if (both(IID_IAPGroupNode)) {
+    int count = 0;
+    if (SUCCEEDED(source->GetNumChildren(&count))) {
+      for (int i = 0; i < count; ++i) {
+        CComPtr<IAPNode> from, to;
+        if (FAILED(source->GetChild(i, &from)) || FAILED(copy->GetChild(i, &to))) break;
+        if (As<IAPMeasurementOperation>(from.p) && As<IAPMeasurementOperation>(to.p))
+          fixups.CopyOperationConstraints(from, to);
+      }
+    }
+  }
+  // What the slot held gives way only to a whole copy.
+  if (!Release(document)) return false;
+  m_node = copy;
+  m_parent = parent;
+  m_copy = 1;
+  m_holders.swap(holders);
+  unheld.held = true;
+  return true;
+}
+
+bool CClipboardSlot::Release(IAPDocument* document) {
+  if (m_node && !m_copy) {
+    // Lost, it leaves the process as a deleted node does, and whatever
+    // names it hears it. The model's delete is whole or changes nothing.
+    if (!document || FAILED(document->DeleteNodeFromProcess(m_node))) return false;
+  } else if (m_node && !LetGoOf(m_holders)) {
+    return false;
+  }
+  Forget();
+  return true;
+}
+
+void CClipboardSlot::Placed() {
+  Forget();
+  m_copy = 0;
+}
+
+void CClipboardSlot::Forget() {
+  m_node = nullptr;
+  m_parent = nullptr;
+  m_holders.clear();
 }

@@ -70,10 +70,6 @@ bool CPasteEdit::Place(IAPNode* parent, IAPNode* reference, bool after, const QX
   } else if (FAILED(m_document->AddChild(parent, m_node))) {
     return false;
   }
-  if (m_slot.CopyFlag() && As<IAPAssembly>(m_node.p)) {
-    m_guard->AlsoUndo(CClipboardSlot::RelinkTakeBack(m_node));
-    m_slot.RelinkCopiedOperations(m_document, m_node);
-  }
   return true;
 }
 

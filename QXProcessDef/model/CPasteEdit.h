@@ -3,10 +3,10 @@
 // itself. Begun before anything of it changes (the tree's child rule may
 // rename the node): the node's name then is its own again unless the paste
 // ends whole. Once placing starts, whatever it does (the confirmed
-// references taken off, a point's tolerances, the node placed, a copied
-// assembly's operations linked to the copy) is taken back however the
-// paste ends (a model call refused, memory that runs out, in the views'
-// handling of the node too), and the slot holds the node as it did.
+// references taken off, a point's tolerances, the node placed) is taken
+// back however the paste ends (a model call refused, memory that runs out,
+// in the views' handling of the node too), and the slot holds the node as
+// it did. A copy is whole in the slot: placing it links nothing anew.
 #include <memory>
 #include <string>
 

@@ -56,7 +56,6 @@ BOOL CQXProcessTreeCtrl::OnCopy(HTREEITEM item) {
   QXReferenceMap losing;
   if (m_slot.Node() && !m_slot.CopyFlag())
     if (const HRESULT may = MayLoseCutNode("Second Cut Before Paste", &losing); may != S_OK) return SUCCEEDED(may);
-  if (!m_slot.Release(m_document)) return FALSE;
   QXTreeItemData* data = ItemData(item);
   CComPtr<IAPNode> source = data ? As<IAPNode>(data->element) : nullptr;
   if (!source) return FALSE;

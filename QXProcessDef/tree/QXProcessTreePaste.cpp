@@ -92,7 +92,7 @@ BOOL CQXProcessTreeCtrl::PasteInto(HTREEITEM parentItem, IAPElement* reference, 
   // leaves none of itself, however it ends (a model call that fails,
   // memory that runs out, in the tree's handling of the node as well).
   if (!paste.Place(parentNode, referenceNode, after != FALSE, affected, search)) return FALSE;
-  // What the relinking added is in the save too: the view can still save
+  // What the paste placed is in the save too: the view can still save
   // once the paste is whole, or the paste goes.
   KeepRoomToSave();
   paste.Keep();

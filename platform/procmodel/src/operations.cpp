@@ -836,11 +836,17 @@ HRESULT CustomOperationElement::SetRef(const char* method, const char* key, IAPE
   if (target) {
     t = AsElement(target);
     if (!t || t->doc() != doc()) return E_INVALIDARG;
-    t->AddDependent(this);
   }
   if (it == refs_.end()) {
-    refs_.push_back({key, t, t ? ancestor : false});
+    // Made, and room for it, before the target lists this operation:
+    // memory that runs out leaves no target listing it without its
+    // reference.
+    Reference fresh{key, t, t ? ancestor : false};
+    refs_.reserve(refs_.size() + 1);
+    if (t) t->AddDependent(this);
+    refs_.push_back(std::move(fresh));
   } else {
+    if (t) t->AddDependent(this);
     if (it->target) it->target->RemoveDependent(this);
     it->target = t;
     it->ancestor = t ? ancestor : false;

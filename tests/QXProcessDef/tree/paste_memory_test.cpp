@@ -17,6 +17,7 @@
 
 #include "common/OutOfMemory.h"
 #include "import_files_fixture.h"
+#include "qxtest/constraints.h"
 #include "procmodel/component.h"
 
 namespace {
@@ -178,6 +179,79 @@ TEST_F(EveryPasteOutOfMemory, EachPastesWholeOrLeavesNoneOfItself) {
     }
     EXPECT_GT(stopped, 0);
     EXPECT_TRUE(pastedAfterStop);
+  }
+}
+
+// Copy, Cut and the slot's release, each run out of memory at each of its
+// allocations in turn, from a slot empty, holding a cut part (released on
+// the way) or a copy: each is whole, or the view, its save and the slot
+// are as before it.
+TEST_F(EveryPasteOutOfMemory, EachSlotCommandIsWholeOrLeavesTheSlotAsItWas) {
+  using Command = std::function<void()>;
+  const Command nothing = [] {};
+  const auto copy = [this](const char* path) { return [this, path] { Tree().OnCopy(Find(path)); }; };
+  const auto cut = [this](const char* path) { return [this, path] { Tree().OnCut(Find(path)); }; };
+  const struct {
+    const char* name;
+    Command fill, command;
+  } cases[] = {
+      {"a copy of the assembly into the empty slot", nothing, copy("Process/Asm")},
+      {"a copy of a part while a cut part waits", cut("Process/Cover"), copy("Process/Asm/Base")},
+      {"a copy of a part over a copy", copy("Process/Asm"), copy("Process/Cover")},
+      {"a cut into the empty slot", nothing, cut("Process/Cover")},
+      {"a second cut while a cut part waits", cut("Process/Cover"), cut("Process/Asm/Base")},
+      {"a cut over a copy of the assembly", copy("Process/Asm"), cut("Process/Cover")},
+      {"the release of a cut part", cut("Process/Cover"),
+       [this] { Tree().ReleaseClipboardNode(); }},
+  };
+  struct State {
+    Shown shown;
+    std::string slot;
+    bool operator==(const State&) const = default;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto run = [&] {
+      // The loss question, then its list of what uses the cut part.
+      Agent().AnswerMessageBox(IDOK);
+      return Run([&] { c.command(); });
+    };
+    Reopen();
+    c.fill();
+    const State before{Now(), Slot()};
+    long long allocations = 0;
+    {
+      const qxtest::CountMark mark;
+      run();
+      allocations = mark.Taken();
+    }
+    const State whole{Now(), Slot()};
+    ASSERT_NE(before, whole);
+    int stopped = 0, done = 0;
+    const long long step = std::max<long long>(1, allocations / 300);
+    for (long long at = 1; at <= allocations + step; at += step) {
+      Reopen();
+      c.fill();
+      CComPtr<IAPNode> held = Tree().ClipboardNode();
+      qxtest::LimitMemoryFrom(at);
+      run();
+      qxtest::UnlimitMemory();
+      Agent().TakeCommandFailure();
+      const State now{Now(), Slot()};
+      if (now == whole) {
+        ++done;
+        continue;
+      }
+      ++stopped;
+      EXPECT_EQ(before.shown.tree, now.shown.tree) << "from allocation " << at << " of " << allocations;
+      EXPECT_EQ(before.shown.saved, now.shown.saved) << "from allocation " << at << " of " << allocations;
+      EXPECT_EQ(before.slot, now.slot) << "from allocation " << at << " of " << allocations;
+      EXPECT_EQ(held, Tree().ClipboardNode()) << "from allocation " << at << " of " << allocations;
+      EXPECT_EQ(qxtest::LooseConstraints(documents.back(), {Tree().ClipboardNode()}), "")
+          << "from allocation " << at << " of " << allocations;
+    }
+    EXPECT_GT(stopped, 0);
+    EXPECT_GT(done, 0);
   }
 }
 

@@ -247,6 +247,35 @@ TEST_F(TreeClipboardTest, FailedDetachLeavesTheSlotAsItWas) {
   EXPECT_EQ(Tree().CopyFlag(), 0);
 }
 
+// The cut node held so far cannot be released (the model refuses its
+// delete): a second Cut puts its node back in its place, a Copy drops the
+// copy it made, and the slot keeps the cut node.
+TEST_F(TreeClipboardTest, AFailedReleaseLeavesTheSlotAndTheTreeAsTheyWere) {
+  ASSERT_TRUE(Tree().OnCut(Find("Process/Cover")));
+  const std::string before = Children(asmNode);
+  const struct {
+    const char* what;
+    std::function<BOOL()> command;
+  } cases[] = {
+      {"second cut", [&] { return Tree().OnCut(Find("Process/Asm/Base")); }},
+      {"copy", [&] { return Tree().OnCopy(Find("Process/Asm/Mount")); }},
+  };
+  for (const auto& c : cases) {
+    qx::afx::Agent().AnswerMessageBox(IDOK);
+    qx::afx::Agent().ScriptDialog({"Are you sure?", {{qx::afx::DialogAction::Press, IDOK}}});
+    qx::procmodel::InjectFault("IAPDocument::DeleteNodeFromProcess", 1, E_FAIL);
+    EXPECT_FALSE(c.command()) << c.what;
+    qx::procmodel::ClearFaults();
+    qx::afx::Agent().DropAnswers();
+    EXPECT_EQ(Tree().ClipboardNode(), cover.p) << c.what;
+    EXPECT_EQ(Tree().CopyFlag(), 0) << c.what;
+    EXPECT_EQ(Children(asmNode), before) << c.what << ": in its place";
+    EXPECT_TRUE(Find("Process/Asm/Base")) << c.what << ": shown";
+    EXPECT_EQ(Constraints(mount), "Cover/Pin>Base/Hole") << c.what;
+    EXPECT_EQ(qxtest::LooseConstraints(b.document(), {Tree().ClipboardNode()}), "") << c.what;
+  }
+}
+
 TEST_F(TreeClipboardTest, CopiedAssemblyPointsTolerancesAtItsOwnDrfsAtEveryDepth) {
   // The hole's frame is composite, its lower segment on the first DRF.
   CComPtr<IAPGdtTolerance2> composite = As<IAPGdtTolerance2>(holePosition.p);
@@ -340,12 +369,15 @@ TEST_F(TreeClipboardTest, CopiedGroupNodeRebuildsItsMeasurements) {
   EXPECT_EQ(Constraints(Child(Tree().ClipboardNode(), "Check")), "Base/Face>Base/Hole");
 }
 
-TEST_F(TreeClipboardTest, CopiedAssemblyRecordsItsOperationsInWalkOrder) {
+TEST_F(TreeClipboardTest, CopiedAssemblyHoldsItsOperationsConstraintsOnItsOwnFeatures) {
   ASSERT_TRUE(Tree().OnCopy(Find("Process/Asm")));
-  std::vector<std::string> names;
-  for (const auto& op : Tree().SourceOperations()) names.push_back(NameOf(op));
-  EXPECT_EQ(names, (std::vector<std::string>{"Mount", "Check", "Custom"}));
-  EXPECT_EQ(Constraints(Child(Tree().ClipboardNode(), "Mount")), "") << "rebuilt at the paste";
+  CComPtr<IAPNode> copy = Tree().ClipboardNode();
+  CComPtr<IAPConstraint> constraint;
+  ASSERT_EQ(S_OK, As<IAPOperation>(Child(copy, "Mount").p)->GetConstraint(0, &constraint));
+  CComPtr<IAPFeature> target;
+  constraint->GetTargetFeature(0, &target);
+  EXPECT_EQ(As<IUnknown>(target.p), As<IUnknown>(Child(Child(copy, "Base"), "Hole").p)) << "the copy's own hole";
+  EXPECT_EQ(Constraints(Child(Child(copy, "Checks"), "Check")), "Base/Face>Base/Hole");
 }
 
 }  // namespace

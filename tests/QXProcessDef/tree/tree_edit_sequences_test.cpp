@@ -15,6 +15,9 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "frame_fixture.h"
@@ -24,6 +27,8 @@
 #include "qxtest/constraints.h"
 #include "sample_document.h"
 #include "sheet_ok_fixture.h"
+#include "validator/CProcessValidator.h"
+#include "validator/IProcessValidator.h"
 
 namespace {
 
@@ -401,6 +406,10 @@ class TreeEditWalkTest : public TreeEditSequencesTest {
           << why;
       EXPECT_FALSE(::IsWindow(sheet.window)) << "seed " << seed << ": Cancel left the sheet open";
     }
+    CloseWalkView(view);
+  }
+  // The person gone, the view closed without saving.
+  void CloseWalkView(ULONG view) {
     qx::afx::Agent().SetPrompt(nullptr);
     qx::afx::Agent().AnswerMessageBox(IDNO);
     host->CloseView(view);
@@ -471,6 +480,301 @@ TEST_F(TreeEditWalkTest, ASheetOpenAmongTheStepsStoresWhatItShowsOrSaysWhatLeft)
   EXPECT_GT(outcomes.stored, 0);
   EXPECT_GT(outcomes.elementLeft, 0);
   EXPECT_GT(outcomes.heldLeft, 0);
+}
+
+// Seeded sequences on the sample imported into itself (Process/Process):
+// assemblies copied and pasted, and between the Copy and the Paste the
+// original edited at random (a node deleted, a node renamed, a constraint
+// taken off or added), with cuts and saves among the steps. After every
+// step, besides the walk's checks, the copy in the slot is as it was made,
+// none of its constraints or references names an element of the
+// original's subtree, and a pasted copy validates as its original did at
+// the Copy.
+class TreeCopyWalkTest : public TreeEditWalkTest {
+ protected:
+  void SetUp() override {
+    TreeEditWalkTest::SetUp();
+    ASSERT_EQ(S_OK, RegisterProcessValidator());
+  }
+  void TearDown() override {
+    TreeEditWalkTest::TearDown();
+    RevokeProcessValidator();
+  }
+  // A copy the walk made, as it was made.
+  struct Copied {
+    CComPtr<IAPNode> copy;
+    std::string shape;
+    std::unordered_set<IUnknown*> source;  // the original's subtree then (kept alive by the document)
+    CComPtr<IAPNode> sourceRoot;
+    bool selfContained = true;             // the original named nothing outside itself
+    std::vector<std::string> findings;     // what validating the original found then
+  };
+  static IUnknown* Id(IUnknown* p) { return CComQIPtr<IUnknown>(p).p; }
+  // Every node below top (top included) by identity.
+  static std::unordered_set<IUnknown*> Subtree(IAPNode* top) {
+    std::unordered_set<IUnknown*> out{Id(top)};
+    qx::model::ForEachDescendant(top, [&](IAPNode* n) { out.insert(Id(n)); });
+    return out;
+  }
+  // The node's operations with what they name, each by its place below
+  // top (its index at each level) or as outside, and its custom
+  // operations' references and values; the elements they name outside top
+  // go to *outside.
+  static std::string Shape(IAPNode* top, std::vector<IUnknown*>* outside = nullptr) {
+    std::unordered_map<IUnknown*, std::string> place{{Id(top), "."}};
+    std::vector<std::pair<CComPtr<IAPNode>, std::string>> open{{top, "."}};
+    std::vector<std::pair<CComPtr<IAPNode>, std::string>> order;
+    while (!open.empty()) {
+      auto [node, path] = open.back();
+      open.pop_back();
+      order.emplace_back(node, path);
+      int count = 0;
+      node->GetNumChildren(&count);
+      for (int i = count - 1; i >= 0; --i) {
+        CComPtr<IAPNode> child;
+        if (FAILED(node->GetChild(i, &child)) || !child) continue;
+        // By place alone: a paste makes equal names among siblings unique.
+        const std::string at = path + "/" + std::to_string(i);
+        place.emplace(Id(child), at);
+        open.emplace_back(child, at);
+      }
+    }
+    auto name = [&](IUnknown* e) -> std::string {
+      if (!e) return "none";
+      auto it = place.find(Id(e));
+      if (it != place.end()) return it->second;
+      if (outside) outside->push_back(Id(e));
+      return "outside " + qxtest::NameOf(e);
+    };
+    std::string out;
+    for (const auto& [node, path] : order) {
+      if (CComPtr<IAPOperation> op = qxtest::As<IAPOperation>(node.p)) {
+        out += path + ":";
+        int count = 0;
+        op->GetNumConstraints(&count);
+        for (int i = 0; i < count; ++i) {
+          CComPtr<IAPConstraint> c;
+          op->GetConstraint(i, &c);
+          CComPtr<IAPFeature> object, target;
+          int type = 0;
+          c->GetObjectFeature(0, &object);
+          c->GetTargetFeature(0, &target);
+          c->GetConstraintType(&type);
+          out += " " + std::to_string(type) + " " + name(object) + ">" + name(target);
+        }
+        out += "\n";
+      }
+      if (CComPtr<IAPCustomOperation> custom = qxtest::As<IAPCustomOperation>(node.p)) {
+        out += path + ":";
+        int count = 0, values = 0;
+        custom->GetNumReferences(&count);
+        for (int i = 0; i < count; ++i) {
+          char key[256] = {};
+          CComPtr<IAPElement> target;
+          custom->GetReference(i, key, sizeof key, &target);
+          out += std::string(" ") + key + "=" + name(target);
+        }
+        custom->GetNumValues(&values);
+        out += " values " + std::to_string(values) + "\n";
+      }
+    }
+    return out;
+  }
+  // What validating node finds, each finding as "element: text", sorted.
+  static std::vector<std::string> Findings(IAPNode* node) {
+    CComPtr<IProcessValidator2> validator;
+    CComPtr<IAPPointerList> errors;
+    QORCoCreateInstance(CLSID_ProcessValidator, nullptr, CLSCTX_INPROC_SERVER, IID_IProcessValidator2,
+                        reinterpret_cast<void**>(&validator));
+    QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
+                        reinterpret_cast<void**>(&errors));
+    std::vector<std::string> out;
+    if (!validator || !errors) return {"no validator"};
+    validator->ValidateProcess(node, errors, 1);
+    int count = 0;
+    errors->GetLength(&count);
+    for (int i = 0; i < count; ++i) {
+      CComPtr<IValidationError> error;
+      errors->GetElement(i, IID_IValidationError, reinterpret_cast<void**>(&error));
+      CComPtr<IAPElement> element;
+      long kind = 0;
+      char text[512] = {};
+      if (error) error->GetError(&element, &kind, text, sizeof text);
+      out.push_back(qxtest::NameOf(element) + ": " + text);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  // The nodes of the process below node, node included, as items.
+  std::vector<HTREEITEM> ItemsBelow(IAPNode* node) {
+    std::vector<IUnknown*> nodes;
+    for (IUnknown* n : Subtree(node)) nodes.push_back(n);
+    return ItemsOf(nodes);
+  }
+  // The original's operations, for a constraint to change.
+  std::vector<CComPtr<IAPNode>> Operations(IAPNode* top) {
+    std::vector<CComPtr<IAPNode>> out;
+    qx::model::ForEachDescendant(top, [&](IAPNode* n) {
+      if (qxtest::As<IAPOperation>(n)) out.emplace_back(n);
+    });
+    return out;
+  }
+  std::vector<CComPtr<IAPNode>> Features(IAPNode* top) {
+    std::vector<CComPtr<IAPNode>> out;
+    qx::model::ForEachDescendant(top, [&](IAPNode* n) {
+      if (qxtest::As<IAPFeature>(n)) out.emplace_back(n);
+    });
+    return out;
+  }
+  void Record(IAPNode* source) {
+    copied = Copied{};
+    copied.copy = Tree().ClipboardNode();
+    copied.shape = Shape(copied.copy);
+    copied.source = Subtree(source);
+    copied.sourceRoot = source;
+    std::vector<IUnknown*> outside;
+    Shape(source, &outside);
+    copied.selfContained = outside.empty();
+    copied.findings = Findings(source);
+  }
+  // What is wrong with the copy after a step, "" when nothing.
+  std::string CheckCopy(IAPDocument* doc, bool* pasted) {
+    *pasted = false;
+    if (!copied.copy) return "";
+    std::string wrong;
+    if (Tree().ClipboardNode() == copied.copy.p) {
+      if (const std::string now = Shape(copied.copy); now != copied.shape)
+        wrong += " the copy in the slot changed: was\n" + copied.shape + "now\n" + now;
+      std::vector<IUnknown*> outside;
+      Shape(copied.copy, &outside);
+      for (IUnknown* e : outside)
+        if (copied.source.count(e)) wrong += " the copy names the original's " + qxtest::NameOf(e) + ";";
+      return wrong;
+    }
+    if (InProcess(doc, copied.copy)) {
+      *pasted = true;
+      if (const std::string now = Shape(copied.copy); now != copied.shape)
+        wrong += " the pasted copy is not the copy made: was\n" + copied.shape + "now\n" + now;
+      if (copied.selfContained && Findings(copied.copy) != copied.findings) {
+        wrong += " the pasted copy validates otherwise:";
+        for (const std::string& f : Findings(copied.copy)) wrong += " [" + f + "]";
+        wrong += " where the original gave";
+        for (const std::string& f : copied.findings) wrong += " [" + f + "]";
+      }
+    }
+    copied = Copied{};
+    return wrong;
+  }
+
+  void CopyWalk(int seed, int* pastes) {
+    random.seed(seed);
+    qx::procmodel::Builder b;
+    qx::sample::BuildSampleDocument(b);
+    const std::string sample = (dir / "sample.pdo").string();
+    ASSERT_EQ(S_OK, b.document()->Save(sample.c_str()));
+    CComPtr<IAPDocument> doc = b.document();
+    const ULONG view = OpenActiveView(doc);
+    qx::afx::Agent().AnswerFileDialog(sample);
+    ASSERT_TRUE(Tree().OnImportDocument(Tree().GetRootItem()));
+    CComPtr<IAPNode> imported;
+    ASSERT_EQ(S_OK, doc->GetNodeWithCompoundName("Process:Process", &imported));
+    StartPerson();
+    copied = Copied{};
+    std::string steps;
+    for (int step = 0; step < kCopySteps; ++step) {
+      const std::vector<HTREEITEM> items = Items();
+      if (!items[0]) break;
+      // The original: what the held copy was made of while it is in the
+      // process, else the imported assembly while it is, else the process.
+      CComPtr<IAPNode> original = copied.sourceRoot && InProcess(doc, copied.sourceRoot) ? copied.sourceRoot
+                                  : InProcess(doc, imported)                             ? imported
+                                                                                         : ProcessRoot(doc);
+      std::vector<HTREEITEM> near = ItemsBelow(original);
+      if (near.empty()) near = items;
+      HTREEITEM item = near[Pick(static_cast<int>(near.size()))];
+      switch (Pick(8)) {
+        case 0: {
+          // An assembly below the root, copied.
+          std::vector<HTREEITEM> assemblies;
+          for (HTREEITEM i : items)
+            if (i != items[0] && qxtest::As<IAPAssembly>(Tree().ItemData(i)->element)) assemblies.push_back(i);
+          if (assemblies.empty()) break;
+          item = assemblies[Pick(static_cast<int>(assemblies.size()))];
+          steps += " copy '" + Label(item) + "'";
+          CComPtr<IAPNode> source = CComQIPtr<IAPNode>(Tree().ItemData(item)->element);
+          if (Tree().OnCopy(item) && Tree().CopyFlag() && Tree().ClipboardNode()) Record(source);
+          break;
+        }
+        case 1:
+          steps += " paste on 'Process'";
+          Tree().OnPaste(items[0]);
+          break;
+        case 2: {
+          HTREEITEM at = items[Pick(static_cast<int>(items.size()))];
+          steps += " insert after '" + Label(at) + "'";
+          Tree().OnInsert(at, TRUE);
+          break;
+        }
+        case 3:
+          steps += " delete '" + Label(item) + "'";
+          Tree().OnDelete(item);
+          break;
+        case 4: {
+          const std::string name = Label(items[Pick(static_cast<int>(items.size()))]);
+          steps += " rename '" + Label(item) + "' '" + name + "'";
+          Tree().ItemData(item)->element->SetName(name.c_str());
+          break;
+        }
+        case 5: {
+          const std::vector<CComPtr<IAPNode>> ops = Operations(original);
+          const std::vector<CComPtr<IAPNode>> features = Features(original);
+          if (ops.empty()) break;
+          IAPNode* op = ops[Pick(static_cast<int>(ops.size()))];
+          CComPtr<IAPOperation> operation = qxtest::As<IAPOperation>(op);
+          int count = 0;
+          operation->GetNumConstraints(&count);
+          if (count > 0 && (Pick(2) == 0 || features.size() < 2)) {
+            steps += " a constraint of '" + qxtest::NameOf(op) + "' taken off";
+            operation->RemoveConstraintByIndex(Pick(count));
+          } else if (features.size() >= 2) {
+            IAPNode* from = features[Pick(static_cast<int>(features.size()))];
+            IAPNode* to = features[Pick(static_cast<int>(features.size()))];
+            steps += " '" + qxtest::NameOf(op) + "' given " + qxtest::NameOf(from) + ">" + qxtest::NameOf(to);
+            qx::procmodel::Builder(doc.p).Constraint(op, 1, {from}, {to});
+          }
+          break;
+        }
+        case 6:
+          steps += " cut '" + Label(item) + "'";
+          Tree().OnCut(item);
+          break;
+        default:
+          steps += " save";
+          Tree().OnSave(FALSE);
+          break;
+      }
+      bool pasted = false;
+      std::string wrong = CheckCopy(doc, &pasted);
+      if (pasted) ++*pastes;
+      wrong += Check(doc);
+      ASSERT_EQ(wrong, "") << "seed " << seed << ":" << steps;
+    }
+    copied = Copied{};
+    CloseWalkView(view);
+  }
+
+  static constexpr int kCopySequences = 60;
+  static constexpr int kCopySteps = 10;
+  Copied copied;
+};
+
+TEST_F(TreeCopyWalkTest, ACopiedAssemblyStaysAsItWasMadeWhateverTheOriginalGoesThrough) {
+  int pastes = 0;
+  for (int seed = 1; seed <= kCopySequences; ++seed) {
+    CopyWalk(2000 + seed, &pastes);
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(pastes, 10) << "the walk pastes its copies";
 }
 
 // The sample, as a person finds it: Top Face deleted (Mount Cover's

@@ -1,6 +1,7 @@
 #pragma once
 // A docked module with one view of a document made by the builder, and the
 // tree control of that view; items are found by their path of names.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,20 +74,23 @@ class TreeEditTest : public FrameTest {
     }
     return nullptr;
   }
-  // Each constraint of an operation as "object>target" names.
-  static std::string Constraints(IAPNode* operation) {
+  // Each constraint of an operation as "object>target", each feature named
+  // by name (its place, unless given), the constraints joined by separator.
+  static std::string Constraints(IAPNode* operation,
+                                 const std::function<std::string(IUnknown*)>& name = &TreeEditTest::Path,
+                                 const char* separator = ",") {
     std::string out;
     CComPtr<IAPOperation> op = As<IAPOperation>(operation);
     int count = 0;
-    op->GetNumConstraints(&count);
+    if (op) op->GetNumConstraints(&count);
     for (int i = 0; i < count; ++i) {
       CComPtr<IAPConstraint> c;
       op->GetConstraint(i, &c);
       CComPtr<IAPFeature> object, target;
       c->GetObjectFeature(0, &object);
       c->GetTargetFeature(0, &target);
-      if (i) out += ',';
-      out += Path(object) + ">" + Path(target);
+      if (i) out += separator;
+      out += name(object) + ">" + name(target);
     }
     return out;
   }
