@@ -14,7 +14,6 @@
 
 using kctest::DrainErrors;
 using kctest::EngineTest;
-using kctest::kNaN;
 using qx::procmodel::Builder;
 
 namespace {
@@ -47,7 +46,7 @@ TEST_F(FeaturePoints, BuiltFromTheHostWithNameCutAndDirectionWhenGiven) {
   CComPtr<IAPNode> part = b.Part(nullptr, "Plate");
   CComPtr<IAPNode> gs = kctest::GeneralSurface(b, part, "Skin");
   b.Point(gs, "A point whose name is longer than thirty-one characters", {1, 2, 3}, {0, 0, 1});
-  b.Point(gs, "Bare", {4, 5, 6}, {kNaN, kNaN, kNaN});
+  b.Point(gs, "Bare", {4, 5, 6}, {0, 0, 0});
   Attach(b);
   const Kc_Handle skin = List(kc_hwrap_get_part_features, Parts()[0])[0];
   std::vector<Kc_Handle> handles = List(kc_hwrap_get_feature_points, skin);

@@ -7,7 +7,6 @@
 
 using kctest::DrainErrors;
 using kctest::EngineTest;
-using kctest::kNaN;
 using qx::procmodel::Builder;
 
 namespace {
@@ -327,24 +326,22 @@ TEST_F(EntryTable, PlaneQueriesOfOtherKindsFailAndCylinderLeavesTheMaterialUnwri
   EXPECT_EQ((std::vector<long>{2, 2}), DrainErrors());
 }
 
-// Directions the host gives as NaN or zero never reach the geometry.
-TEST_F(EntryTable, NanAndZeroDirectionsCountAsNoDirection) {
+// A direction the host gives as zero never reaches the geometry (the
+// process model holds no direction that is not a number).
+TEST_F(EntryTable, ZeroDirectionsCountAsNoDirection) {
   Builder b;
   CComPtr<IAPNode> part = b.Part(nullptr, "Plate");
   CComPtr<IAPNode> gs = kctest::GeneralSurface(b, part, "Skin");
-  b.Point(gs, "AllNaN", {1, 2, 3}, {kNaN, kNaN, kNaN});
-  b.Point(gs, "OnlyK", {1, 2, 3}, {kNaN, kNaN, 1});
   b.Point(gs, "Zero", {1, 2, 3}, {0, 0, 0});
-  b.Point(gs, "NaNAndZero", {1, 2, 3}, {kNaN, 0, 0});
   b.Point(gs, "Up", {1, 2, 3}, {0, 0, 1});
   Attach(b);
   std::vector<Kc_Handle> points = List(kc_hwrap_get_feature_points, OnlyFeature());
-  ASSERT_EQ(5u, points.size());
+  ASSERT_EQ(2u, points.size());
   struct Want {
     int has_normal;
     Kc_Vector normal;
   };
-  const Want want[] = {{0, {1, 1, 1}}, {1, {0, 0, 1}}, {0, {1, 1, 1}}, {0, {1, 1, 1}}, {1, {0, 0, 1}}};
+  const Want want[] = {{0, {1, 1, 1}}, {1, {0, 0, 1}}};
   for (size_t i = 0; i < points.size(); ++i) {
     SCOPED_TRACE(FeatureName(points[i]));
     Kc_Point loc{};
@@ -374,25 +371,23 @@ TEST_F(EntryTable, PinAndPlaneWithoutADirectionFailInsteadOfGivingGeometry) {
   Builder b;
   CComPtr<IAPNode> part = b.Part(nullptr, "Plate");
   b.Pin(part, "ZeroAxis", {0, 0, 0}, {0, 0, 0}, 1, 5);
-  b.Pin(part, "NaNAxis", {0, 0, 0}, {kNaN, 0, 1}, 1, 5);
   b.Plane(part, "ZeroNormal", {0, 0, 0}, {0, 0, 0}, 10, 10);
-  b.Plane(part, "NaNNormal", {0, 0, 0}, {0, kNaN, 1}, 10, 10);
   Attach(b);
   std::vector<Kc_Handle> f = List(kc_hwrap_get_part_features, Parts()[0]);
-  ASSERT_EQ(4u, f.size());
-  for (int i = 0; i < 2; ++i) {
-    SCOPED_TRACE(FeatureName(f[i]));
+  ASSERT_EQ(2u, f.size());
+  {
+    SCOPED_TRACE(FeatureName(f[0]));
     Kc_Point a{}, c{};
     double r = 0;
     int m = 0;
-    EXPECT_EQ(1, kc_hwrap_get_cylinder(&f[i], &a, &c, &r, &m));
+    EXPECT_EQ(1, kc_hwrap_get_cylinder(&f[0], &a, &c, &r, &m));
     EXPECT_EQ(1u, DrainErrors().size());
   }
-  for (int i = 2; i < 4; ++i) {
-    SCOPED_TRACE(FeatureName(f[i]));
+  {
+    SCOPED_TRACE(FeatureName(f[1]));
     Kc_Point p{};
     Kc_Vector n{};
-    EXPECT_EQ(1, kc_hwrap_get_plane(&f[i], &p, &n));
+    EXPECT_EQ(1, kc_hwrap_get_plane(&f[1], &p, &n));
     EXPECT_EQ(1u, DrainErrors().size());
   }
 }

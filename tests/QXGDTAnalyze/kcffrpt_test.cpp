@@ -628,8 +628,8 @@ TEST_F(FFReport, PartThatCannotBeBuiltIsReportedAsNotCheckedAmongTheGoodOnes) {
   } cases[] = {
       {"pin without an axis", [](Builder &b, IAPNode *p) { b.Pin(p, "Peg", {0, 0, 0}, {0, 0, 0}, 1, 5); },
        "Peg: Host model query failed"},
-      {"plane normal not a number",
-       [](Builder &b, IAPNode *p) { b.Plane(p, "Skew", {0, 0, 0}, {kctest::kNaN, 0, 1}, 5, 5); },
+      {"plane without a normal",
+       [](Builder &b, IAPNode *p) { b.Plane(p, "Skew", {0, 0, 0}, {0, 0, 0}, 5, 5); },
        "Skew: Host model query failed"},
   };
   for (const auto &c : cases) {
