@@ -23,7 +23,17 @@ std::uint64_t Share(std::string_view tag) {
 // library evenly.
 std::uint64_t Block(std::uint64_t bytes) { return bytes < 16 ? 0 : bytes + 1 + 16; }
 
+std::uint64_t g_budget = TolLibHeldMemory::kBudget;
+
 }  // namespace
+
+std::uint64_t TolLibHeldMemory::SetBudget(std::uint64_t budget) {
+  const std::uint64_t was = g_budget;
+  g_budget = budget == 0 ? kBudget : budget;
+  return was;
+}
+
+std::uint64_t TolLibHeldMemory::Budget() { return g_budget; }
 
 bool TolLibHeldMemory::IsText(std::string_view attribute) {
   return attribute == "name" || attribute == "desc" || attribute == "notes" || attribute == "label";
@@ -31,10 +41,10 @@ bool TolLibHeldMemory::IsText(std::string_view attribute) {
 
 bool TolLibHeldMemory::Add(std::string_view tag, std::size_t textBytes, std::size_t otherBytes) {
   m_bytes += kElementBytes + Block(tag.size()) + Block(textBytes + otherBytes) + Share(tag) + kPerTextByte * textBytes;
-  return m_bytes <= kBudget;
+  return m_bytes <= m_budget;
 }
 
 std::string TolLibHeldMemory::Excess() const {
-  return "takes " + std::to_string(m_bytes) + " bytes in memory once read, more than the " + std::to_string(kBudget) +
+  return "takes " + std::to_string(m_bytes) + " bytes in memory once read, more than the " + std::to_string(m_budget) +
          " a tolerance library may take";
 }

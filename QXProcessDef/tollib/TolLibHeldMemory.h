@@ -22,6 +22,11 @@ class TolLibHeldMemory {
   // The most a library may take once read: some 120,000 classes of a size
   // and a positional tolerance each, with room to spare.
   static constexpr std::uint64_t kBudget = std::uint64_t{512} << 20;
+  // The budget of the reads and writes begun from now on: kBudget, unless
+  // a test set a smaller one to look at the bound's working (0 sets
+  // kBudget again). Gives the budget used before.
+  static std::uint64_t SetBudget(std::uint64_t budget);
+  static std::uint64_t Budget();
   // Bytes reckoned for each byte kept of a text beside the reader's copy:
   // the model's.
   static constexpr std::uint64_t kPerTextByte = 1;
@@ -41,4 +46,5 @@ class TolLibHeldMemory {
 
  private:
   std::uint64_t m_bytes = 0;
+  std::uint64_t m_budget = Budget();  // the one in use when the count began
 };

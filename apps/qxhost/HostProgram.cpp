@@ -100,12 +100,12 @@ std::string Hex(HRESULT hr) {
 void DescribeMenu(std::ostream& out, const std::vector<qx::afx::MenuItemTemplate>& items, const std::string& indent) {
   for (const auto& item : items) {
     if (!item.popup.empty()) {
-      out << indent << qx::afx::TextAsRead(item.text) << '\n';
+      out << indent << qx::afx::NamePrinter::Line(qx::afx::TextAsRead(item.text)) << '\n';
       DescribeMenu(out, item.popup, indent + "  ");
     } else if (item.text.empty()) {
       out << indent << "----\n";
     } else {
-      out << indent << qx::afx::TextAsRead(item.text) << " (" << item.id << ")\n";
+      out << indent << qx::afx::NamePrinter::Line(qx::afx::TextAsRead(item.text)) << " (" << item.id << ")\n";
     }
   }
 }
@@ -249,7 +249,7 @@ HostProgram::HostProgram(Options options, std::ostream& out) : options_(std::mov
   if (!error) names_ = qx::afx::NamePrinter(here);
 }
 
-std::string HostProgram::Printed(std::string text) const { return names_.Cut(text); }
+std::string HostProgram::Printed(std::string text) const { return names_.ShownLine(text); }
 
 HostProgram::~HostProgram() {
   Stop();
@@ -439,7 +439,7 @@ bool HostProgram::Start() {
   std::string message;
   LONG loaded = qx::LoadRegistryFile(options_.hivePath, &message);
   if (loaded != ERROR_SUCCESS && loaded != ERROR_FILE_NOT_FOUND) {
-    out_ << "error: the registry hive cannot be read: " << message << '\n';
+    out_ << "error: the registry hive cannot be read: " << Printed(message) << '\n';
     return false;
   }
   // A name without a folder is the file in the current folder, as it was
@@ -453,7 +453,7 @@ bool HostProgram::Start() {
     std::string why = error ? error : "";
     if (why.rfind(module + ": ", 0) == 0) why.erase(0, module.size() + 2);
     out_ << "error: the module cannot be loaded: " << names_.File(options_.modulePath)
-         << (why.empty() ? std::string() : ": " + why) << '\n';
+         << (why.empty() ? std::string() : ": " + Printed(why)) << '\n';
     return false;
   }
   auto registerServer = reinterpret_cast<HRESULT (*)()>(::dlsym(library_, "DllRegisterServer"));
@@ -465,12 +465,12 @@ bool HostProgram::Start() {
   HRESULT hr = registerServer();
   if (FAILED(hr)) {
     std::string why = qx::TakeRegistrationError();
-    out_ << "error: the module could not register itself (" << Hex(hr) << ")" << (why.empty() ? "" : ": " + why)
+    out_ << "error: the module could not register itself (" << Hex(hr) << ")" << (why.empty() ? "" : ": " + Printed(why))
          << '\n';
     return false;
   }
   if (qx::SaveRegistryFile(options_.hivePath, &message) != ERROR_SUCCESS)
-    out_ << "warning: the registry hive was not saved: " << message << '\n';
+    out_ << "warning: the registry hive was not saved: " << Printed(message) << '\n';
   out_ << "module registered\n";
 
   CLSID clsid{};
@@ -1268,7 +1268,8 @@ bool HostProgram::DoFields(const Line& line) {
       out_ << '\n';
       // A list view shows its rows, the columns joined by " | ".
       if (qx::afx::WindowClass(control) == "SysListView32")
-        for (const std::string& row : qx::afx::ListItems(control)) out_ << "    " << row << "\n";
+        for (const std::string& row : qx::afx::ListItems(control))
+          out_ << "    " << qx::afx::NamePrinter::Line(row) << "\n";
       continue;
     }
     std::vector<std::string> items = qx::afx::ListItems(control);
@@ -1351,7 +1352,8 @@ bool HostProgram::DoFaces(const Line& line) {
   CComPtr<IAPElement> part = ElementAt(*pv, path);
   if (!part || !pv->Scene().PartNode(part)) return Refuse("no part " + PrintedPath(path));
   out_ << "faces of " << PrintedPath(path) << ":\n";
-  for (const auto& f : pv->Scene().Faces(part)) out_ << "  face " << f.tag << ": " << f.kind << " (" << f.feature << ")\n";
+  for (const auto& f : pv->Scene().Faces(part)) out_ << "  face " << f.tag << ": " << qx::afx::NamePrinter::Line(f.kind) << " ("
+         << qx::afx::NamePrinter::Line(f.feature) << ")\n";
   return true;
 }
 

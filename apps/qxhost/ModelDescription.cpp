@@ -38,7 +38,8 @@ std::string Compound(IAPDocument* document, IUnknown* object) {
   CComPtr<IAPNode> node = As<IAPNode>(object);
   char* name = nullptr;
   if (!node || FAILED(document->GetCompoundNameForNode2(node, &name)) || !name) return "(none)";
-  std::string text = name;
+  // Its names as they stand, kept to the line.
+  std::string text = qx::afx::NamePrinter::Line(name);
   CoTaskMemFree(name);
   return text;
 }
@@ -241,7 +242,7 @@ std::string DatumLabels(IAPDrf* drf) {
       int modifier = 0;
       if (FAILED((drf->*levels[l].second)(i, &datum, &modifier))) continue;
       if (i) level[l] += '-';
-      level[l] += datum ? Name(datum) : std::string("?");
+      level[l] += datum ? qx::afx::NamePrinter::Line(Name(datum)) : std::string("?");
       if (modifier >= 1 && modifier <= 3) level[l] += ModifierName(modifier);
     }
     if (count > 0) filled = l + 1;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "afx/nameprinter.h"
 #include "com/bstr.h"
 #include "com/creation.h"
 #include "common/DomHelpers.h"
@@ -133,7 +134,7 @@ void QualityDisplay::ShowNode(IAPDocument* document, IAPElement* node, const std
   // The file by its name only: where it lies depends on the machine.
   const size_t slash = file.find_last_of('/');
   const std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
-  out_ << "  " << name << " (" << base << ")\n";
+  out_ << "  " << qx::afx::NamePrinter::Line(name) << " (" << qx::afx::NamePrinter::Line(base) << ")\n";
   std::unique_ptr<File>& read = files[file];
   if (!read) {
     read = std::make_unique<File>();
@@ -155,7 +156,7 @@ void QualityDisplay::Reasons(std::ostream& out, CXmlErrorHandler& errors, const 
     std::string line = text;
     for (size_t at = 0; !file.empty() && (at = line.find(file, at)) != std::string::npos; at += base.size())
       line.replace(at, file.size(), base);
-    out << "    " << line << '\n';
+    out << "    " << qx::afx::NamePrinter::Line(line) << '\n';
   }
 }
 

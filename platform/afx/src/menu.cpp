@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "afx/app.h"
+#include "afx/linereader.h"
 #include "afx/useragent.h"
 #include "afx/wm.h"
 #include "afx/wnd.h"
@@ -115,7 +116,8 @@ void Describe(HMENU h, int level, CString& out) {
       out += "----\n";
       continue;
     }
-    out += qx::afx::TextAsRead(it.text).c_str();
+    // One line an item, whatever its text holds.
+    out += qx::afx::LineReader::Escape(qx::afx::TextAsRead(it.text), false).c_str();
     if (!it.popup) out.AppendFormat(" [%u]", it.id);
     if (it.flags & (MF_GRAYED | MF_DISABLED)) out += " (grayed)";
     if (it.flags & MF_CHECKED) out += " (checked)";

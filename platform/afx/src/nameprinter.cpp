@@ -65,4 +65,8 @@ std::string NamePrinter::Text(std::string_view text) { return LineReader::Quote(
 
 std::string NamePrinter::Shown(std::string_view text) const { return LineReader::Quote(Cut(text)); }
 
+std::string NamePrinter::Line(std::string_view text) { return LineReader::Escape(text, false); }
+
+std::string NamePrinter::ShownLine(std::string_view text) const { return Line(Cut(text)); }
+
 }  // namespace qx::afx

@@ -263,13 +263,29 @@ TEST_F(LibraryBoundsTest, TheWriterCountsALibraryAsItsReaderCountsItsFile) {
 // take once read. The window writes it, and its Open and the host's read
 // take it back whole; a character more, and the window's Save As refuses
 // it before anything is written, and its Open and the host's read refuse
-// the file, each naming the bound.
-TEST_F(LibraryBoundsTest, ALibraryAtItsMemoryBoundIsReadBackAndOneByteMoreIsRefused) {
+// the file, each naming the bound. At a budget set smaller, and at the
+// real one.
+class LibraryMemoryBoundTest : public LibraryBoundsTest, public ::testing::WithParamInterface<std::uint64_t> {
+ protected:
+  void SetUp() override {
+    LibraryBoundsTest::SetUp();
+    was = TolLibHeldMemory::SetBudget(GetParam());
+  }
+  void TearDown() override {
+    TolLibHeldMemory::SetBudget(was);
+    LibraryBoundsTest::TearDown();
+  }
+  std::uint64_t was = 0;
+};
+
+TEST_P(LibraryMemoryBoundTest, ALibraryAtItsMemoryBoundIsReadBackAndOneByteMoreIsRefused) {
+  const std::uint64_t budget = GetParam();
 #if defined(__SANITIZE_ADDRESS__)
   // Some 256 MB of notes read and written several times: more than a
   // minute under the sanitizers, some seconds in an optimised build.
-  GTEST_SKIP() << "too slow under the sanitizers";
+  if (budget == TolLibHeldMemory::kBudget) GTEST_SKIP() << "too slow under the sanitizers";
 #endif
+  ASSERT_EQ(budget, TolLibHeldMemory::Budget());
   Install();
   CTolLibDialog* d = ShowEmpty();
   ASSERT_TRUE(d);
@@ -277,12 +293,12 @@ TEST_F(LibraryBoundsTest, ALibraryAtItsMemoryBoundIsReadBackAndOneByteMoreIsRefu
   constexpr std::uint64_t kPerByte = 1 + TolLibHeldMemory::kPerTextByte;
   // Groups enough that the last one's notes take what the rest leave of
   // the budget (some 256 Ki characters) within a text's bound.
-  constexpr int kGroups = static_cast<int>(TolLibHeldMemory::kBudget / kPerByte / kTolLibMaxText) + 5;
-  constexpr std::size_t kNotes = (TolLibHeldMemory::kBudget / kPerByte - (std::size_t{1} << 18)) / kGroups;
+  const int groupCount = static_cast<int>(budget / kPerByte / kTolLibMaxText) + 5;
+  const std::size_t notesEach = (budget / kPerByte - (std::size_t{1} << 18)) / groupCount;
   std::vector<CComPtr<IAPNode>> groups;
-  for (int g = 0; g < kGroups; ++g) {
+  for (int g = 0; g < groupCount; ++g) {
     groups.push_back(lib->Part(Root(), ("G" + std::to_string(g + 1)).c_str()));
-    qxtest::As<IAPNode>(groups.back().p)->SetNote(std::string(kNotes, 'n').c_str());
+    qxtest::As<IAPNode>(groups.back().p)->SetNote(std::string(notesEach, 'n').c_str());
   }
   // Each byte more of a text takes the library that much further.
   std::uint64_t reckoned = 0;
@@ -292,16 +308,16 @@ TEST_F(LibraryBoundsTest, ALibraryAtItsMemoryBoundIsReadBackAndOneByteMoreIsRefu
     ASSERT_TRUE(file.FormatLibrary(&text)) << file.BoundRefusal();
     reckoned = file.HeldBytes();
   }
-  ASSERT_LE(reckoned, TolLibHeldMemory::kBudget);
-  const std::size_t notes = kNotes + (TolLibHeldMemory::kBudget - reckoned) / kPerByte;
+  ASSERT_LE(reckoned, budget);
+  const std::size_t notes = notesEach + (budget - reckoned) / kPerByte;
   ASSERT_LE(notes, kTolLibMaxText);
   qxtest::As<IAPNode>(groups.back().p)->SetNote(std::string(notes, 'n').c_str());
-  const std::uint64_t past = reckoned + (notes + 1 - kNotes) * kPerByte;
-  ASSERT_GT(past, TolLibHeldMemory::kBudget);
-  const std::string last = "G" + std::to_string(kGroups);
+  const std::uint64_t past = reckoned + (notes + 1 - notesEach) * kPerByte;
+  ASSERT_GT(past, budget);
+  const std::string last = "G" + std::to_string(groupCount);
   const std::string bound = "the library to group \"" + last + "\" takes " + std::to_string(past) +
                             " bytes in memory once read, more than the " +
-                            std::to_string(TolLibHeldMemory::kBudget) + " a tolerance library may take";
+                            std::to_string(budget) + " a tolerance library may take";
 
   const std::string path = Path("bound.xml");
   const std::string saved = SavedAndOpened(d, path);
@@ -330,7 +346,7 @@ TEST_F(LibraryBoundsTest, ALibraryAtItsMemoryBoundIsReadBackAndOneByteMoreIsRefu
   const std::string line = std::to_string(std::count(more.begin(), more.begin() + more.rfind("<featgroup"), '\n') + 1);
   const std::string refusal = over + ":" + line + ": the library to this element takes " +
                               std::to_string(past) + " bytes in memory once read, more than the " +
-                              std::to_string(TolLibHeldMemory::kBudget) + " a tolerance library may take";
+                              std::to_string(budget) + " a tolerance library may take";
   Agent().ClearShown();
   Agent().AnswerMessageBox(IDNO);  // the changed library is not saved
   Agent().AnswerFileDialog(over);
@@ -342,6 +358,12 @@ TEST_F(LibraryBoundsTest, ALibraryAtItsMemoryBoundIsReadBackAndOneByteMoreIsRefu
   EXPECT_FALSE(CTolLibDialog::ReadViewLibrary(host->View(host->ActiveView()), over.c_str(), &why));
   EXPECT_EQ(refusal, why);
 }
+
+INSTANTIATE_TEST_SUITE_P(Budgets, LibraryMemoryBoundTest,
+                         ::testing::Values(std::uint64_t{4} << 20, TolLibHeldMemory::kBudget),
+                         [](const ::testing::TestParamInfo<std::uint64_t>& info) {
+                           return std::to_string(info.param >> 20) + "MiB";
+                         });
 
 // A name made unique under its parent keeps within the bound: the name
 // is cut to leave room for its number, and the library can be written.

@@ -26,7 +26,7 @@ constexpr const char* kHere = "/w/cwd";
 // Names built around what a line reads otherwise: each mark alone, before,
 // after and inside a name, and names that begin another.
 std::vector<std::string> GeneratedNames(bool slash) {
-  std::vector<std::string> marks = {"#", "\"", ";", " ", "\t", "\\", "\\\\", "\\\"", "\xc3\xbc", "(2) ", "'"};
+  std::vector<std::string> marks = {"#", "\"", ";", " ", "\t", "\n", "\r", "\\", "\\\\", "\\\"", "\xc3\xbc", "(2) ", "'"};
   if (slash) marks.push_back("/");
   std::vector<std::string> names = {"Bolt", "Bolt #2", "Bolt #2.pdo", "Bolt.pdo", "cancel", "(2)", "(x) y",
                                     "a\\/b", "D\xc3\xbc" "se \xc3\x98" "5"};
@@ -54,6 +54,23 @@ std::optional<std::string> WordOf(const std::string& line, std::size_t i) {
   LineReader read;
   if (!read.Read(line) || i >= read.Count()) return std::nullopt;
   return read[i].text;
+}
+
+// A text printed as it stands on a line, its escapes taken off as a
+// quoted word's are.
+std::optional<std::string> Unescaped(const std::optional<std::string>& printed) {
+  if (!printed) return std::nullopt;
+  std::string text;
+  for (std::size_t i = 0; i < printed->size(); ++i) {
+    const char c = (*printed)[i];
+    if (c != '\\' || i + 1 == printed->size()) {
+      text += c;
+      continue;
+    }
+    const char next = (*printed)[++i];
+    text += next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : next;
+  }
+  return text;
 }
 
 // A printed file or printer name typed back as the answer to a dialog.
@@ -154,8 +171,18 @@ TEST_F(NamePrinterTest, EveryPrintedNameReadsBackAsThatName) {
        [&](const std::string& f) { return "status line: " + names.Shown("Reading " + f); },
        [&](const std::string& l) { return Between(WordOf(l, 2), "Reading ", ""); }},
       {"error: a file was not written: <file>: why", Of::kFile,
-       [&](const std::string& f) { return "error: a file was not written: " + names.Cut(f + ": No such file"); },
-       [&](const std::string& l) { return Between(l, "error: a file was not written: ", ": No such file"); }},
+       [&](const std::string& f) { return "error: a file was not written: " + names.ShownLine(f + ": No such file"); },
+       [&](const std::string& l) { return Unescaped(Between(l, "error: a file was not written: ", ": No such file")); }},
+      {"error: the document cannot be opened: <the reader's reason naming the file>", Of::kFile,
+       [&](const std::string& f) {
+         return "error: the document cannot be opened: " + names.ShownLine(f + ":3: bad value of 'name'");
+       },
+       [&](const std::string& l) {
+         return Unescaped(Between(l, "error: the document cannot be opened: ", ":3: bad value of 'name'"));
+       }},
+      {"view: <what the view did, naming an element>", Of::kName,
+       [&](const std::string& n) { return "view: Assembled " + NamePrinter::Line(n); },
+       [&](const std::string& l) { return Unescaped(Between(l, "view: Assembled ", "")); }},
       {"dialog \"<caption>\"", Of::kName, [&](const std::string& c) { return event(ShownKind::Dialog, c, "", 0); },
        [&](const std::string& l) {
          LineReader read;
@@ -290,11 +317,13 @@ TEST_F(NamePrinterTest, EveryPrintedNameReadsBackAsThatName) {
       if (kind.of != Of::kFile) {
         const std::string line = kind.print(name);
         EXPECT_EQ(kind.read(line), name) << kind.line << "\n  printed: " << line;
+        EXPECT_EQ(std::string::npos, line.find_first_of("\n\t\r")) << kind.line << "\n  printed: " << line;
         continue;
       }
       for (const char* folder : kFolders) {
         const std::string file = folder + name;
         const std::string line = kind.print(file);
+        EXPECT_EQ(std::string::npos, line.find_first_of("\n\t\r")) << kind.line << "\n  printed: " << line;
         const std::optional<std::string> read = kind.read(line);
         EXPECT_TRUE(read && FromHere(*read) == file) << kind.line << "\n  printed: " << line << "\n  file: " << file;
       }

@@ -30,6 +30,12 @@ class NamePrinter {
   static std::string ItemName(std::string_view name);
   // A caption, a control's text or another text a line gives in quotes.
   static std::string Text(std::string_view text);
+  // A text printed as it stands on a line (a reason, what a view did, a
+  // name within such a line), its backslashes, line breaks and tabs
+  // escaped as in quotes, so that it keeps to its line.
+  static std::string Line(std::string_view text);
+  // The same with the full paths in it the current folder leads cut.
+  std::string ShownLine(std::string_view text) const;
   // A file in quotes, as a title shows it (the folder cut as for File).
   std::string QuotedFile(std::string_view path) const;
   // A text the module shows (a message, the status line), in quotes, with
