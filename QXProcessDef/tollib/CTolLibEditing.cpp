@@ -55,7 +55,7 @@ bool ForEachClass(IAPDocument* document, IAPNode* node, IAPUtilities* utilities,
 // Takes the default mark off a copied subtree's classes: a copy held is
 // no default, and takes none from its original when it is placed.
 bool ClearDefaultMarks(IAPDocument* document, IAPNode* node) {
-  CComPtr<IAPUtilities> utilities = qx::NewUtilities();
+  CComPtr<IAPUtilities> utilities = qx::MakeOrThrow<IAPUtilities>(CLSID_APUtilities);
   if (!utilities) return false;
   return ForEachClass(document, node, utilities,
                       [&](IAPFeature3* feature, int) { return SUCCEEDED(feature->SetLibraryDefault(0)); });
@@ -64,7 +64,7 @@ bool ClearDefaultMarks(IAPDocument* document, IAPNode* node) {
 // Gives a copied subtree's classes ids of their own and no default mark,
 // so Update never takes a copy for its original.
 bool RenumberCopy(CTolLibDialog& dialog, IAPDocument* document, IAPNode* node) {
-  CComPtr<IAPUtilities> utilities = qx::NewUtilities();
+  CComPtr<IAPUtilities> utilities = qx::MakeOrThrow<IAPUtilities>(CLSID_APUtilities);
   if (!utilities) return false;
   return ForEachClass(document, node, utilities, [&](IAPFeature3* feature, int kind) {
     long flag = 0;
@@ -348,7 +348,7 @@ bool CTolLibDialog::PlaceClipboard(HTREEITEM parent, IAPElement* reference, BOOL
   CComPtr<IAPNode> held = m_clipboard;
   std::string name;
   if (!qx::frame::ReadElementName(element, name)) return false;
-  CComPtr<IAPUtilities> utilities = qx::NewUtilities();
+  CComPtr<IAPUtilities> utilities = qx::MakeOrThrow<IAPUtilities>(CLSID_APUtilities);
   if (!utilities) return false;
   struct Link {
     CComPtr<IAPFeature3> feature;
@@ -409,7 +409,7 @@ bool CTolLibDialog::PlaceClipboard(HTREEITEM parent, IAPElement* reference, BOOL
 // follows each draw) until one is free of the library and of the subtree's
 // later classes.
 bool CTolLibDialog::RenumberClashingIds(IAPNode* held) {
-  CComPtr<IAPUtilities> utilities = qx::NewUtilities();
+  CComPtr<IAPUtilities> utilities = qx::MakeOrThrow<IAPUtilities>(CLSID_APUtilities);
   if (!held || !utilities) return false;
   std::vector<long> ids[7];
   if (!GetLibraryClassIds(&ids[2], &ids[1], &ids[4], &ids[3], &ids[5], &ids[6])) return false;

@@ -6,13 +6,17 @@
 // before it, and the host hears that it ran out. A cut class waiting in
 // the clipboard is never lost. The system's memory is this program's own
 // operator new (memory_limit.cpp).
+#include <xercesc/util/OutOfMemoryException.hpp>
+
 #include <algorithm>
 #include <functional>
+#include <new>
 #include <ostream>
 #include <set>
 #include <string>
 
-#include "command_memory.h"
+#include "common/OutOfMemory.h"
+#include "memory_limit.h"
 #include "procmodel/component.h"
 #include "tollib/TolLibResources.h"
 #include "tollib_file_fixture.h"
@@ -166,10 +170,23 @@ TEST_F(LibraryClipboardMemoryTest, EachClipboardCommandIsWholeOrLeavesTheWindowA
     };
     // The loss question answered OK; memory running out from that
     // allocation on (0: it does not).
+    // What the host hears of it: "out of memory" for one that stopped,
+    // unless it ran out even for the box (the host fails its line for
+    // what comes back to it: ran false).
+    bool ran = true;
     const auto run = [&](long long at) {
       Agent().AnswerMessageBox(IDOK);
       [[maybe_unused]] const qxtest::LeaksUnchecked unchecked;
-      qxtest::RunOutOfMemoryFrom(at, c.command);
+      if (at > 0) qxtest::LimitMemoryFrom(at);
+      ran = true;
+      try {
+        qx::RunCommand(c.command);
+      } catch (const std::bad_alloc&) {
+        ran = false;
+      } catch (const xercesc::OutOfMemoryException&) {
+        ran = false;
+      }
+      qxtest::UnlimitMemory();
       Agent().DropAnswers();
       return Agent().TakeCommandFailure();
     };
@@ -183,21 +200,32 @@ TEST_F(LibraryClipboardMemoryTest, EachClipboardCommandIsWholeOrLeavesTheWindowA
     }
     const State whole = Now();
     ASSERT_NE(before, whole);
+    // A command that stops leaves the window as it was: the next runs on in
+    // it. Only one that went through is followed by a fresh view (each
+    // view opened after another closed gives the commands some allocations
+    // more, which would move the stops).
+    prepare();
     int stopped = 0, done = 0;
     const long long step = std::max<long long>(1, allocations / 300);
-    for (long long at = 1; at <= allocations + step; at += step) {
-      prepare();
+    // On past the count until one goes through: the view the count ran in
+    // was an earlier one.
+    for (long long at = 1; at <= 2 * allocations + 100; at += step) {
       CComPtr<IAPNode> held = d->ClipboardNode();
       const std::string failure = run(at);
       const State now = Now();
       if (now == whole) {
         ++done;
+        if (at > allocations) break;
+        prepare();
         continue;
       }
       ++stopped;
       EXPECT_EQ(before, now) << "from allocation " << at << " of " << allocations;
       EXPECT_EQ(held, d->ClipboardNode()) << "from allocation " << at << " of " << allocations;
-      EXPECT_EQ("out of memory", failure) << "from allocation " << at << " of " << allocations;
+      if (ran) {
+        EXPECT_EQ("out of memory", failure) << "from allocation " << at << " of " << allocations;
+      }
+      if (now != before) prepare();
     }
     EXPECT_GT(stopped, 0);
     EXPECT_GT(done, 0);
