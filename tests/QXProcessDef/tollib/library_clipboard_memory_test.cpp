@@ -17,7 +17,6 @@
 
 #include "common/OutOfMemory.h"
 #include "memory_limit.h"
-#include "procmodel/component.h"
 #include "tollib/TolLibResources.h"
 #include "tollib_file_fixture.h"
 
@@ -55,23 +54,9 @@ class LibraryClipboardMemoryTest : public TolLibFileTest {
   }
   // A fresh view of the start documents with the library window shown.
   void Reopen() {
-    if (viewHandle) {
-      Agent().DropAnswers();
-      for (int i = 0; i < 4; ++i) Agent().AnswerMessageBox(IDNO);
-      host->CloseView(viewHandle);
-      Agent().DropAnswers();
-    }
-    CComPtr<IAPDocument> document = qx::procmodel::NewDocument(), libraryDocument = qx::procmodel::NewDocument();
-    ASSERT_EQ(S_OK, document->OpenDocument(startProcess.c_str()));
-    ASSERT_EQ(S_OK, libraryDocument->OpenDocument(startLibrary.c_str()));
-    documents.emplace_back(document);
-    viewHandle = host->OpenView(document, libraryDocument, {});
-    host->ActivateView(viewHandle);
-    mgr = ManagerOf(viewHandle);
-    impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(static_cast<IQXProcessDefMgr*>(mgr.p)));
-    d = Show();
+    ASSERT_TRUE(ReopenView(startProcess, startLibrary));
+    d = Window();
     ASSERT_TRUE(d);
-    Agent().ClearShown();
   }
   // What the clipboard holds: each node below it with its library link
   // and default mark, and each tolerance's frame as one of the held
