@@ -1,6 +1,5 @@
 #include "model/CClipboardSlot.h"
 
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -8,6 +7,7 @@
 
 #include "model/ModelTexts.h"
 #include "model/ModelWalk.h"
+#include "model/WholeCut.h"
 
 using qx::As;
 using qx::Identity;
@@ -291,46 +291,6 @@ HRESULT CopyFixups::CopyCustomOperationData(IAPNode* source, IAPNode* copy) {
   return S_OK;
 }
 
-// A node taken off its parent goes back to its place unless kept, however
-// the command ends. Memory is kept from the start for the way back: the
-// views' handling of the node coming back needs some, and the command may
-// have left none.
-class PutBack {
- public:
-  static constexpr std::size_t kRoom = 256 * 1024;
-  PutBack(IAPDocument* document, IAPNode* parent, IAPNode* node, int index)
-      : m_document(document), m_parent(parent), m_node(node), m_index(index), m_room(new char[kRoom]) {
-    // Touched, so that the optimiser keeps the room rather than drop an
-    // allocation it sees given back unused.
-    static_cast<volatile char*>(m_room.get())[0] = 0;
-  }
-  ~PutBack() {
-    if (m_kept) return;
-    m_room.reset();
-    for (int round = 0; round < 3; ++round) {
-      try {
-        int at = -1;
-        if (SUCCEEDED(m_parent->FindChild(m_node, &at)) && at >= 0) return;
-        m_document->InsertChild(m_parent, m_node, m_index - 1);
-      } catch (...) {
-      }
-    }
-  }
-  PutBack(const PutBack&) = delete;
-  PutBack& operator=(const PutBack&) = delete;
-  void Keep() {
-    m_kept = true;
-    m_room.reset();
-  }
-
- private:
-  CComPtr<IAPDocument> m_document;
-  CComPtr<IAPNode> m_parent, m_node;
-  int m_index;
-  std::unique_ptr<char[]> m_room;
-  bool m_kept = false;
-};
-
 }  // namespace
 
 bool CClipboardSlot::Holds(IAPNode* node) const {
@@ -352,7 +312,7 @@ bool CClipboardSlot::Cut(IAPDocument* document, IAPNode* node, IAPNode* parent) 
   // Detached first: a node still attached must not wait in the slot for a
   // paste that would give it a second parent. Until the slot holds it, it
   // goes back to its place.
-  PutBack back(document, parent, node, index);
+  WholeCut back(document, parent, node, index);
   if (FAILED(document->RemoveChild(parent, node))) return false;
   if (!Release(document)) return false;
   back.Keep();
@@ -426,6 +386,10 @@ bool CClipboardSlot::Release(IAPDocument* document) {
   }
   Forget();
   return true;
+}
+
+bool CClipboardSlot::RelinkCopiedPartDrfs(IAPPart* source, IAPPart* copy) {
+  return CopyFixups::FixupCopiedPartDrfs(source, copy);
 }
 
 void CClipboardSlot::Placed() {

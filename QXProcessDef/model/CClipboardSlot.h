@@ -48,6 +48,11 @@ class CClipboardSlot {
   // The node was placed in the document: the slot lets go of it.
   void Placed();
 
+  // Moves the tolerances of a model copy of a part's features (upper and
+  // lower frames) from the source part's DRFs to the copy's own at the same
+  // index. false when a child or a composite kind could not be read.
+  static bool RelinkCopiedPartDrfs(IAPPart* source, IAPPart* copy);
+
  private:
   void Forget();
 

@@ -100,8 +100,12 @@ void CTolLibDialog::TakeDocuments() {
 }
 
 CTolLibDialog::~CTolLibDialog() {
-  // A cut node still held is gone from the library with the window.
-  DropClipboard();
+  // A cut node still held is gone from the library with the window; one
+  // whose delete fails is left out of it.
+  try {
+    ReleaseClipboard();
+  } catch (...) {
+  }
   for (auto& [key, entry] : m_items) {
     if (entry.record->element) entry.record->element->Release();
     delete entry.record;

@@ -144,8 +144,11 @@ class CTolLibDialog : public CDialog {
   bool OnPaste(HTREEITEM item);
   bool OnInsert(HTREEITEM item, BOOL after);
   bool PlaceClipboard(HTREEITEM parent, IAPElement* reference, BOOL after);
-  void RelinkCopiedDrfs(IAPPart* source, IAPPart* copy);
   IAPNode* ClipboardNode() const { return m_clipboard; }
+  // Empties the clipboard: a cut node is deleted (DeleteNode), so nothing
+  // of it stays a default or a template. false, the clipboard and the
+  // library as they were, when the delete fails.
+  bool ReleaseClipboard();
   // The remembered default class of an item type 50-58 (null for none).
   IAPFeature* DefaultClass(long itemType) const;
   // Sheets opened on library elements and still open; closed first when
@@ -251,11 +254,9 @@ class CTolLibDialog : public CDialog {
   // Whether the node lies in the subtree of top (itself included).
   bool IsInSubtree(IAPElement* node, IAPNode* top) const;
   // Takes the node out of the library as Delete does: with its subtree,
-  // its annotations and its place in the default lists.
-  void DeleteNode(IAPElement* element);
-  // Lets the held node go; a cut one is deleted, so nothing of it stays a
-  // default or a template.
-  void DropClipboard();
+  // its annotations and its place in the default lists. The model's delete
+  // is whole: false, nothing deleted, when it fails.
+  bool DeleteNode(IAPElement* element);
   // Gives the held subtree's classes whose id a class of their kind in the
   // library already has (or an earlier class of the subtree) a new id.
   bool RenumberClashingIds(IAPNode* held);

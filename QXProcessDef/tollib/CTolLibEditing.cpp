@@ -13,6 +13,10 @@
 #include "common/ComObjects.h"
 #include "afx/msg.h"
 #include "core/QXTreeItemTypes.h"
+#include "core/QXTreeText.h"
+#include "model/CClipboardSlot.h"
+#include "model/WholeCut.h"
+#include "model/WholeImport.h"
 #include "tollib/CTolLibDialog.h"
 #include "tollib/TolLibSheets.h"
 
@@ -51,7 +55,7 @@ bool ForEachClass(IAPDocument* document, IAPNode* node, IAPUtilities* utilities,
 // Takes the default mark off a copied subtree's classes: a copy held is
 // no default, and takes none from its original when it is placed.
 bool ClearDefaultMarks(IAPDocument* document, IAPNode* node) {
-  CComPtr<IAPUtilities> utilities = qx::NewUtilities();
+  CComPtr<IAPUtilities> utilities = qx::MakeOrThrow<IAPUtilities>(CLSID_APUtilities);
   if (!utilities) return false;
   return ForEachClass(document, node, utilities,
                       [&](IAPFeature3* feature, int) { return SUCCEEDED(feature->SetLibraryDefault(0)); });
@@ -60,7 +64,7 @@ bool ClearDefaultMarks(IAPDocument* document, IAPNode* node) {
 // Gives a copied subtree's classes ids of their own and no default mark,
 // so Update never takes a copy for its original.
 bool RenumberCopy(CTolLibDialog& dialog, IAPDocument* document, IAPNode* node) {
-  CComPtr<IAPUtilities> utilities = qx::NewUtilities();
+  CComPtr<IAPUtilities> utilities = qx::MakeOrThrow<IAPUtilities>(CLSID_APUtilities);
   if (!utilities) return false;
   return ForEachClass(document, node, utilities, [&](IAPFeature3* feature, int kind) {
     long flag = 0;
@@ -223,32 +227,33 @@ bool CTolLibDialog::OnDelete(HTREEITEM item) {
   QXTreeItemData* data = ItemData(item);
   if (!data || !data->element) return false;
   CComPtr<IAPElement> element = data->element;  // the removal frees the record
-  DeleteNode(element);
+  return DeleteNode(element);
+}
+
+bool CTolLibDialog::DeleteNode(IAPElement* element) {
+  if (!element || !m_libraryDocument) return false;
+  if (As<IAPFeature>(element) && m_processView) m_processView->DeleteAnnForDatumFeat(element);
+  CComPtr<IAPNode> node = As<IAPNode>(element);
+  if (!node) return false;
+  CancelSheetsOn(node);
+  // A delete that ran out of memory ends the command with its box.
+  return SUCCEEDED(qx::ThrowIfOutOfMemory(m_libraryDocument->DeleteNodeFromProcess(node)));
+}
+
+bool CTolLibDialog::ReleaseClipboard() {
+  if (m_clipboard && m_clipboardIsCut) {
+    CComPtr<IAPElement> element = As<IAPElement>(m_clipboard.p);
+    if (!element || !DeleteNode(element)) return false;
+  }
+  m_clipboard.Release();
+  m_clipboardIsCut = false;
   return true;
 }
 
-void CTolLibDialog::DeleteNode(IAPElement* element) {
-  if (!element || !m_libraryDocument) return;
-  if (As<IAPFeature>(element) && m_processView) m_processView->DeleteAnnForDatumFeat(element);
-  CComPtr<IAPNode> node = As<IAPNode>(element);
-  if (!node) return;
-  CancelSheetsOn(node);
-  m_libraryDocument->DeleteNodeFromProcess(node);
-}
-
-void CTolLibDialog::DropClipboard() {
-  CComPtr<IAPNode> held;
-  held.Attach(m_clipboard.Detach());
-  const bool cut = m_clipboardIsCut;
-  m_clipboardIsCut = false;
-  if (!held || !cut) return;
-  CComPtr<IAPElement> element = As<IAPElement>(held.p);
-  DeleteNode(element);
-}
-
-// The clipboard takes the node only once it has left its parent: a failed
-// detach keeps what the clipboard held and the node where it was. A cut
-// node lost to the new one is deleted.
+// The clipboard takes the node only once it has left its parent, and what
+// it held gives way only then: a cut node lost to the new one is deleted,
+// and until that is done the new one goes back to its place however the
+// command ends.
 bool CTolLibDialog::OnCut(HTREEITEM item) {
   if (!m_libraryDocument) return false;
   if (m_clipboard && ::MessageBox(nullptr, "Continuing with this operation will cause \nloss of the previously cut item.",
@@ -260,17 +265,22 @@ bool CTolLibDialog::OnCut(HTREEITEM item) {
   if (!node) return false;
   CComPtr<IAPNode> parent;
   if (FAILED(m_libraryDocument->GetParent(node, 0, &parent)) || !parent) return false;
+  int index = -1;
+  if (FAILED(parent->FindChild(node, &index)) || index < 0) return false;
   CancelSheetsOn(node);
-  if (FAILED(m_libraryDocument->RemoveChild(parent, node))) return false;
-  DropClipboard();
+  WholeCut back(m_libraryDocument, parent, node, index);
+  if (FAILED(qx::ThrowIfOutOfMemory(m_libraryDocument->RemoveChild(parent, node)))) return false;
+  if (!ReleaseClipboard()) return false;
+  back.Keep();
   m_clipboard = node;
   m_clipboardIsCut = true;
   return true;
 }
 
-// A held cut node is not dropped unasked; the copy's classes have no
-// default mark, and draw ids of their own as they are placed: until then
-// the library, its id counters too, is as it was.
+// A held cut node is not dropped unasked, nor before the copy is whole;
+// the copy's classes have no default mark, its group's tolerances cite the
+// copy's own frames, and its classes draw ids of their own as they are
+// placed: until then the library, its id counters too, is as it was.
 bool CTolLibDialog::OnCopy(HTREEITEM item) {
   if (!item || !m_libraryDocument) return false;
   if (m_clipboard && m_clipboardIsCut && ::MessageBox(nullptr, "Continuing with this operation will cause \nloss of the previously cut item.",
@@ -283,52 +293,15 @@ bool CTolLibDialog::OnCopy(HTREEITEM item) {
   CComPtr<IAPNode> parent;
   if (FAILED(m_libraryDocument->GetParent(node, 0, &parent)) || !parent) return false;
   CComPtr<IAPNode> copy;
-  if (FAILED(m_libraryDocument->CopyNode(node, &copy, 1)) || !copy) return false;
+  if (FAILED(qx::ThrowIfOutOfMemory(m_libraryDocument->CopyNode(node, &copy, 1))) || !copy) return false;
   if (!ClearDefaultMarks(m_libraryDocument, copy)) return false;
-  DropClipboard();
-  m_clipboard = copy;
-  m_clipboardIsCut = false;
   CComPtr<IAPPart> sourceGroup = As<IAPPart>(node.p);
   CComPtr<IAPPart> copiedGroup = As<IAPPart>(copy.p);
-  if (sourceGroup && copiedGroup) RelinkCopiedDrfs(sourceGroup, copiedGroup);
+  if (sourceGroup && copiedGroup && !CClipboardSlot::RelinkCopiedPartDrfs(sourceGroup, copiedGroup)) return false;
+  if (!ReleaseClipboard()) return false;
+  m_clipboard = copy;
+  m_clipboardIsCut = false;
   return true;
-}
-
-void CTolLibDialog::RelinkCopiedDrfs(IAPPart* source, IAPPart* copy) {
-  CComPtr<IAPNode> sourceNode = As<IAPNode>(source);
-  CComPtr<IAPNode> copyNode = As<IAPNode>(copy);
-  if (!sourceNode || !copyNode) return;
-  int children = 0;
-  if (FAILED(sourceNode->GetNumChildren(&children))) return;
-  int frames = 0;
-  if (FAILED(source->GetNumDrfs(&frames))) frames = 0;
-  for (int i = 0; i < children; ++i) {
-    CComPtr<IAPNode> sourceChild, copyChild;
-    if (FAILED(sourceNode->GetChild(i, &sourceChild)) || FAILED(copyNode->GetChild(i, &copyChild))) continue;
-    CComPtr<IAPFeature> sourceClass = As<IAPFeature>(sourceChild.p);
-    CComPtr<IAPFeature> copyClass = As<IAPFeature>(copyChild.p);
-    if (!sourceClass || !copyClass) continue;
-    int tolerances = 0;
-    if (FAILED(sourceClass->GetNumTolerances(&tolerances))) continue;
-    for (int j = 0; j < tolerances; ++j) {
-      CComPtr<IAPTolerance> sourceTolerance, copyTolerance;
-      if (FAILED(sourceClass->GetTolerance(j, &sourceTolerance)) || FAILED(copyClass->GetTolerance(j, &copyTolerance)))
-        continue;
-      CComPtr<IAPGdtTolerance> sourceGdt = As<IAPGdtTolerance>(sourceTolerance.p);
-      CComPtr<IAPGdtTolerance> copyGdt = As<IAPGdtTolerance>(copyTolerance.p);
-      if (!sourceGdt || !copyGdt) continue;
-      CComPtr<IAPDrf> frame;
-      if (FAILED(sourceGdt->GetDrf(&frame)) || !frame) continue;
-      for (int k = 0; k < frames; ++k) {
-        CComPtr<IAPDrf> sourceFrame;
-        if (FAILED(source->GetDrf(k, &sourceFrame)) || As<IUnknown>(sourceFrame.p).p != As<IUnknown>(frame.p).p)
-          continue;
-        CComPtr<IAPDrf> copyFrame;
-        if (SUCCEEDED(copy->GetDrf(k, &copyFrame)) && copyFrame) copyGdt->SetDrf(copyFrame);
-        break;
-      }
-    }
-  }
 }
 
 bool CTolLibDialog::OnPaste(HTREEITEM item) {
@@ -348,8 +321,7 @@ bool CTolLibDialog::OnPaste(HTREEITEM item) {
     reference = As<IAPElement>(last.p);
     if (!reference) return false;
   }
-  PlaceClipboard(item, reference, TRUE);
-  return true;
+  return PlaceClipboard(item, reference, TRUE);
 }
 
 bool CTolLibDialog::OnInsert(HTREEITEM item, BOOL after) {
@@ -358,25 +330,55 @@ bool CTolLibDialog::OnInsert(HTREEITEM item, BOOL after) {
   if (!m_libraryDocument) return false;
   QXTreeItemData* data = ItemData(item);
   if (!data || !data->element) return false;
-  PlaceClipboard(m_pTree ? m_pTree->GetParentItem(item) : nullptr, data->element, after);
-  return true;
+  return PlaceClipboard(m_pTree ? m_pTree->GetParentItem(item) : nullptr, data->element, after);
 }
 
+// Until the held node is placed, it goes back to the clipboard as it was
+// however the command ends: out of the library, with its name, its
+// classes' ids and the id counters as they were.
 bool CTolLibDialog::PlaceClipboard(HTREEITEM parent, IAPElement* reference, BOOL after) {
   if (!m_clipboard) return true;
   if (!m_libraryDocument) return false;
   CComPtr<IAPElement> element = As<IAPElement>(m_clipboard.p);
   if (!element) return false;
-  std::string message;
-  if (!CheckChildRule(parent, element, &message)) {
-    ::MessageBox(nullptr, message.c_str(), "Warning", kBox);
-    return true;
-  }
   QXTreeItemData* data = ItemData(parent);
   if (!data || !data->element) return false;
   CComPtr<IAPNode> parentNode = As<IAPNode>(data->element);
   if (!parentNode) return false;
   CComPtr<IAPNode> held = m_clipboard;
+  std::string name;
+  if (!qx::frame::ReadElementName(element, name)) return false;
+  CComPtr<IAPUtilities> utilities = qx::MakeOrThrow<IAPUtilities>(CLSID_APUtilities);
+  if (!utilities) return false;
+  struct Link {
+    CComPtr<IAPFeature3> feature;
+    long flag;
+    int id;
+  };
+  std::vector<Link> links;
+  if (!ForEachClass(m_libraryDocument, held, utilities, [&](IAPFeature3* feature, int) {
+        long flag = 0;
+        int id = 0;
+        if (FAILED(feature->GetLibraryLink(&flag, &id))) return false;
+        links.push_back({feature, flag, id});
+        return true;
+      }))
+    return false;
+  WholeImport guard(m_libraryDocument, parentNode, held);
+  if (!guard.Started()) return false;
+  guard.AlsoUndo([this, element, name, links = std::move(links), counters = m_counters] {
+    m_counters = counters;
+    for (const Link& link : links) link.feature->SetLibraryLink(link.flag, link.id);
+    std::string now;
+    if (qx::frame::ReadElementName(element, now) && now != name) element->SetName(name.c_str());
+  });
+  std::string message;
+  if (!CheckChildRule(parent, element, &message)) {
+    // Refused, the held node keeps the name it was given.
+    guard.Keep();
+    ::MessageBox(nullptr, message.c_str(), "Warning", kBox);
+    return true;
+  }
   // A copy takes ids of its own; a cut node keeps its ids unless a class
   // of the library has them (one held across an Open meets the classes of
   // another library).
@@ -392,10 +394,11 @@ bool CTolLibDialog::PlaceClipboard(HTREEITEM parent, IAPElement* reference, BOOL
     int index = -1;
     if (FAILED(parentNode->FindChild(referenceNode, &index)) || index < 0) return false;
     if (!after) --index;
-    if (FAILED(m_libraryDocument->InsertChild(parentNode, held, index))) return false;
-  } else {
-    if (FAILED(m_libraryDocument->AddChild(parentNode, held))) return false;
+    if (FAILED(qx::ThrowIfOutOfMemory(m_libraryDocument->InsertChild(parentNode, held, index)))) return false;
+  } else if (FAILED(qx::ThrowIfOutOfMemory(m_libraryDocument->AddChild(parentNode, held)))) {
+    return false;
   }
+  guard.Keep();
   m_clipboard.Release();
   m_clipboardIsCut = false;
   return true;
@@ -406,7 +409,7 @@ bool CTolLibDialog::PlaceClipboard(HTREEITEM parent, IAPElement* reference, BOOL
 // follows each draw) until one is free of the library and of the subtree's
 // later classes.
 bool CTolLibDialog::RenumberClashingIds(IAPNode* held) {
-  CComPtr<IAPUtilities> utilities = qx::NewUtilities();
+  CComPtr<IAPUtilities> utilities = qx::MakeOrThrow<IAPUtilities>(CLSID_APUtilities);
   if (!held || !utilities) return false;
   std::vector<long> ids[7];
   if (!GetLibraryClassIds(&ids[2], &ids[1], &ids[4], &ids[3], &ids[5], &ids[6])) return false;

@@ -163,6 +163,14 @@ TEST_F(TolLibEditTest, CopiedClassesTakeNewIdsAndNoDefaultMark) {
 }
 
 TEST_F(TolLibEditTest, ACopiedGroupsTolerancesReferToItsOwnFrames) {
+  // M6's position a composite one whose lower segment cites A too.
+  {
+    CComPtr<IAPTolerance> position;
+    qxtest::As<IAPFeature>(m6.p)->GetTolerance(1, &position);
+    CComPtr<IAPGdtTolerance2> composite = qxtest::As<IAPGdtTolerance2>(position.p);
+    ASSERT_EQ(S_OK, composite->SetCompositeType(2));
+    ASSERT_EQ(S_OK, composite->SetLowerDrf(frame));
+  }
   Command(d, "Tolerance Library/Holes", 33044);
   Command(d, "Tolerance Library", 33045);
   CComPtr<IAPNode> copy = ChildOf(lib->root(), 2);
@@ -175,6 +183,9 @@ TEST_F(TolLibEditTest, ACopiedGroupsTolerancesReferToItsOwnFrames) {
   CComPtr<IAPDrf> used;
   qxtest::As<IAPGdtTolerance>(position.p)->GetDrf(&used);
   EXPECT_EQ(qxtest::As<IUnknown>(used.p).p, qxtest::As<IUnknown>(copiedFrame.p).p);
+  CComPtr<IAPDrf> lower;
+  qxtest::As<IAPGdtTolerance2>(position.p)->GetLowerDrf(&lower);
+  EXPECT_EQ(qxtest::As<IUnknown>(lower.p).p, qxtest::As<IUnknown>(copiedFrame.p).p);
   // The source still refers to its own.
   CComPtr<IAPTolerance> source;
   qxtest::As<IAPFeature>(m6.p)->GetTolerance(1, &source);

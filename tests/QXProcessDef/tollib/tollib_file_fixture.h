@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "procmodel/component.h"
 #include "procmodel/journal.h"
 #include "qxtest/file_text.h"
 #include "tollib/CTolLibFile.h"
@@ -53,6 +54,33 @@ class TolLibFileTest : public TolLibTest {
       std::filesystem::copy_file(DataFile(name), zur / name, std::filesystem::copy_options::overwrite_existing);
     ::setenv("QOR_INSTALL", (folder / "install").c_str(), 1);
     return zur.string() + "/";
+  }
+
+  // A fresh view, with the library shown, of the process and library
+  // documents read from their files; the view open before is closed, its
+  // questions answered No. The process document, null when a file could
+  // not be read.
+  CComPtr<IAPDocument> ReopenView(const std::string& processFile, const std::string& libraryFile) {
+    if (viewHandle) {
+      qx::afx::Agent().DropAnswers();
+      for (int i = 0; i < 4; ++i) qx::afx::Agent().AnswerMessageBox(IDNO);
+      host->CloseView(viewHandle);
+      qx::afx::Agent().DropAnswers();
+    }
+    CComPtr<IAPDocument> document = qx::procmodel::NewDocument(), libraryDocument = qx::procmodel::NewDocument();
+    if (document->OpenDocument(processFile.c_str()) != S_OK ||
+        libraryDocument->OpenDocument(libraryFile.c_str()) != S_OK) {
+      ADD_FAILURE() << "the start documents could not be read";
+      return nullptr;
+    }
+    documents.emplace_back(document);
+    viewHandle = host->OpenView(document, libraryDocument, {});
+    host->ActivateView(viewHandle);
+    mgr = ManagerOf(viewHandle);
+    impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(static_cast<IQXProcessDefMgr*>(mgr.p)));
+    EXPECT_TRUE(Show());
+    qx::afx::Agent().ClearShown();
+    return document;
   }
 
   std::string Path(const std::string& name) const { return (folder / name).string(); }

@@ -60,23 +60,8 @@ class UpdateMemoryTest : public TolLibFileTest {
   }
   // A fresh view of the start documents with the library shown.
   void Reopen() {
-    if (viewHandle) {
-      Agent().DropAnswers();
-      for (int i = 0; i < 4; ++i) Agent().AnswerMessageBox(IDNO);
-      host->CloseView(viewHandle);
-      Agent().DropAnswers();
-    }
-    CComPtr<IAPDocument> document = qx::procmodel::NewDocument(), libraryDocument = qx::procmodel::NewDocument();
-    ASSERT_EQ(S_OK, document->OpenDocument(startProcess.c_str()));
-    ASSERT_EQ(S_OK, libraryDocument->OpenDocument(startLibrary.c_str()));
-    documents.emplace_back(document);
-    current = document;
-    viewHandle = host->OpenView(document, libraryDocument, {});
-    host->ActivateView(viewHandle);
-    mgr = ManagerOf(viewHandle);
-    impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(static_cast<IQXProcessDefMgr*>(mgr.p)));
-    ASSERT_TRUE(Show());
-    Agent().ClearShown();
+    current = ReopenView(startProcess, startLibrary);
+    ASSERT_TRUE(current);
   }
   // The tree as shown and the text the view's save writes (as the
   // document's number for it).
