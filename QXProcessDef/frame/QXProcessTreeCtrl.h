@@ -51,8 +51,6 @@ class CQXProcessTreeView;
 struct IToleranceLibrary;
 class JtNode;
 class JtPath;
-template <class T>
-class JtMatrix4;
 
 
 namespace qx::simulation {
@@ -451,11 +449,10 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   BOOL OnImportJtPart(HTREEITEM item);
   // Switches a part's item between linked (90) and without geometry (91).
   BOOL SetPartItemLinked(HTREEITEM item, BOOL linked);
+  // The structure under node imported under parentItem's node (the model's
+  // JtImport), whole or nothing; path is not read.
   BOOL ImportJtNode(JtNode* node, const std::string& prefix, HTREEITEM parentItem, BOOL collapsed,
                     const JtPath& path);
-  void GetPartitionFileName(JtNode* node, std::string& name);
-  BOOL GetPathTransform(JtNode* node, const JtPath& path, JtMatrix4<float>& matrix);
-  BOOL FindMaterialColor(JtNode* node, double* red, double* green, double* blue);
   // The file of the last assembly import.
   const std::string& JtAssemblyPath() const { return m_jtAssemblyPath; }
   // Longest path an assembly import takes.

@@ -1,0 +1,20 @@
+#pragma once
+// A new node under a parent, made through its record: named and placed as
+// the parent's last child, or not made at all.
+#include "com/ptr.h"
+#include "host/processview.h"
+#include "procmodel/procmodel.h"
+
+class IQXTreeControl;
+
+namespace qx::model {
+
+// E_FAIL, nothing made, when the model refused a step; else made is the
+// new node's element. Memory that runs out throws, nothing made.
+HRESULT NewAssembly(IProcessViewManager* view, IAPElement* parent, const char* name, CComPtr<IAPElement>& made);
+HRESULT NewGroupNode(IProcessViewManager* view, IAPElement* parent, const char* name, CComPtr<IAPElement>& made);
+// A part (or a fixture) with no JT file; tree may be null.
+HRESULT NewPart(IProcessViewManager* view, IAPElement* parent, const char* name, bool fixture, IQXTreeControl* tree,
+                CComPtr<IAPElement>& made);
+
+}  // namespace qx::model
