@@ -38,4 +38,17 @@ HRESULT NewPart(IProcessViewManager* view, IAPElement* parent, const char* name,
   return Store(*record, name, made);
 }
 
+HRESULT NewProcessRoot(IAPDocument* document, CComPtr<IAPNode>& root) {
+  if (!document) return E_FAIL;
+  CComPtr<IAPNode> made;
+  if (FAILED(document->CreateProcessElement(CLSID_APAssembly, IID_IAPNode, reinterpret_cast<void**>(&made))) || !made)
+    return E_FAIL;
+  CComQIPtr<IAPElement> element(made.p);
+  if (!element) return E_FAIL;
+  element->SetName("Process");
+  if (FAILED(document->AddChild(nullptr, made))) return E_FAIL;
+  root = made;
+  return S_OK;
+}
+
 }  // namespace qx::model

@@ -17,4 +17,10 @@ HRESULT NewGroupNode(IProcessViewManager* view, IAPElement* parent, const char* 
 HRESULT NewPart(IProcessViewManager* view, IAPElement* parent, const char* name, bool fixture, IQXTreeControl* tree,
                 CComPtr<IAPElement>& made);
 
+// The process root of a document that has none: an assembly named
+// "Process" made a root of the document, so that a save keeps what is
+// built on it. E_FAIL when the model refused a step (a root made and not
+// placed stays out of the document).
+HRESULT NewProcessRoot(IAPDocument* document, CComPtr<IAPNode>& root);
+
 }  // namespace qx::model
