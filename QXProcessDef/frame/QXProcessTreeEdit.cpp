@@ -16,6 +16,7 @@
 #include "frame/QXProcessTreeView.h"
 #include "model/CDeleteEdit.h"
 #include "model/CutNodeSave.h"
+#include "model/ElementRename.h"
 #include "simulation/DocumentPreferences.h"
 #include "simulation/HeldPreferences.h"
 
@@ -134,7 +135,7 @@ BOOL CQXProcessTreeCtrl::CheckChildRule(HTREEITEM parentItem, IAPElement* child,
   if (!qx::frame::ReadElementName(child, name)) return FALSE;
   const std::string before = name;
   MakeUniqueName(parentItem, name);
-  if (name != before && FAILED(child->SetName(name.c_str()))) return FALSE;
+  if (name != before && FAILED(qx::model::RenameElement(child, name))) return FALSE;
   if (keptName && name == before) *keptName = name;
   if (!m_ownerView) return FALSE;
   long childType = qxitem::kInvalid;
