@@ -133,13 +133,7 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   BOOL ActivateAllOperations(HTREEITEM item);
   BOOL DeactivateAllOperations(HTREEITEM item);
   BOOL OnDeleteStoredResults();
-  // Empties the stored results of every measurement and custom operation
-  // below node; false when any part of the subtree failed.
-  bool DeleteStoredResultsOf(IAPDocument* document, IAPNode* node);
   BOOL OnResetToleranceSimulationMode();
-  // Every feature of the subtree back to the global preferences; false when
-  // any of them (or any child) could not be reached or reset.
-  bool ResetToleranceSimulationModeOf(IAPNode* node);
   BOOL OnAnimatePrincipalComponent(HTREEITEM item, int component);
   BOOL IsReadScanMenuItemEnabled();
   BOOL IsViewScanMenuItemEnabled();
