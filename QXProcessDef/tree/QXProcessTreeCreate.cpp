@@ -9,6 +9,7 @@
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
 #include "model/NewNodes.h"
+#include "tree/TreeModel.h"
 
 namespace {
 // The element of an item, or null.
@@ -19,30 +20,33 @@ IAPElement* ItemElement(const CQXProcessTreeCtrl& tree, HTREEITEM item) {
 
 // A node made by the model under the item's element (make: the model's
 // creation for its kind); *newElement the new node's element, null when
-// the model refused it. Memory that runs out ends the command, as any
-// other allocation's.
+// the model refused it (FALSE, said as "The <what> could not be added.").
+// Memory that runs out ends the command, as any other allocation's.
 template <class Make>
-BOOL CreateThroughModel(CQXProcessTreeCtrl& tree, HTREEITEM parentItem, IAPElement** newElement, Make make) {
+BOOL CreateThroughModel(CQXProcessTreeCtrl& tree, HTREEITEM parentItem, IAPElement** newElement, const char* what,
+                        Make make) {
   IAPElement* parent = ItemElement(tree, parentItem);
   if (!tree.Document() || !parent || !tree.TreeView()) return FALSE;
   CComPtr<IProcessViewManager> view;
   if (!tree.TreeView()->GetProcessView(&view) || !view) return FALSE;
   CComPtr<IAPElement> made;
-  make(view, parent, made);
+  const HRESULT hr = make(view, parent, made);
   // The document holds the node.
   if (newElement) *newElement = made;
-  return TRUE;
+  if (SUCCEEDED(hr)) return TRUE;
+  ::MessageBox(nullptr, ("The " + std::string(what) + " could not be added.").c_str(), "Error", qx::tree::kBoxOk);
+  return FALSE;
 }
 }  // namespace
 
 BOOL CQXProcessTreeCtrl::CreateAssemblyNode(const char* name, HTREEITEM parentItem, IAPElement** newElement) {
-  return CreateThroughModel(*this, parentItem, newElement, [name](auto view, auto parent, auto& made) {
+  return CreateThroughModel(*this, parentItem, newElement, "assembly", [name](auto view, auto parent, auto& made) {
     return qx::model::NewAssembly(view, parent, name, made);
   });
 }
 
 BOOL CQXProcessTreeCtrl::CreateGroupNode(const char* name, HTREEITEM parentItem, IAPElement** newElement) {
-  return CreateThroughModel(*this, parentItem, newElement, [name](auto view, auto parent, auto& made) {
+  return CreateThroughModel(*this, parentItem, newElement, "group node", [name](auto view, auto parent, auto& made) {
     return qx::model::NewGroupNode(view, parent, name, made);
   });
 }
@@ -50,10 +54,11 @@ BOOL CQXProcessTreeCtrl::CreateGroupNode(const char* name, HTREEITEM parentItem,
 HTREEITEM CQXProcessTreeCtrl::CreatePartNode(const char* name, HTREEITEM parentItem, IAPElement** newElement,
                                              BOOL fixture) {
   IAPElement* made = nullptr;
-  if (!m_document ||
-      !CreateThroughModel(*this, parentItem, &made, [&](auto view, auto parent, auto& element) {
-        return qx::model::NewPart(view, parent, fixture ? "Fixture" : name, fixture != FALSE, this, element);
-      }))
+  if (!m_document || !CreateThroughModel(*this, parentItem, &made, fixture ? "fixture" : "part",
+                                         [&](auto view, auto parent, auto& element) {
+                                           return qx::model::NewPart(view, parent, fixture ? "Fixture" : name,
+                                                                     fixture != FALSE, this, element);
+                                         }))
     return nullptr;
   if (newElement) *newElement = made;
   return made ? FindItem(qxitem::kPartWithoutJt, made) : nullptr;
