@@ -17,6 +17,7 @@
 #include "model/CDeleteEdit.h"
 #include "model/CutNodeSave.h"
 #include "model/ElementRename.h"
+#include "model/JtImport.h"
 #include "simulation/DocumentPreferences.h"
 #include "simulation/HeldPreferences.h"
 
@@ -324,7 +325,7 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
   }
   if (FAILED(CDeleteEdit::Remove(m_document, extras))) return unable();
 
-  if (FAILED(m_document->SetAssemblyDirectory(m_jtSearchPath.c_str())))
+  if (FAILED(JtImport::StoreSearchPath(m_document, m_jtSearchPath)))
     ::MessageBox(nullptr, "Unable to save the search path.", "Warning", kBoxWarning);
   // A cut node is lost only once a file without it is written; what the
   // document's listeners make of the loss goes into the file after that.

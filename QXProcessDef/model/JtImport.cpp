@@ -140,6 +140,10 @@ HRESULT JtImport::Link(IProcessViewManager* view, IAPElement* part, IAPElement* 
   return StorePart(*record, color);
 }
 
+HRESULT JtImport::StoreSearchPath(IAPDocument* document, const std::string& path) {
+  return document && SUCCEEDED(document->SetAssemblyDirectory(path.c_str())) ? S_OK : E_FAIL;
+}
+
 JtImport::Color JtImport::MaterialColor(JtNode* node) {
   Color color;
   if (!node) return color;

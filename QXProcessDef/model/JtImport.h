@@ -62,6 +62,9 @@ class JtImport {
   static HRESULT Link(IProcessViewManager* view, IAPElement* part, IAPElement* parent, const std::string& link,
                       const Color& color, IQXTreeControl* tree);
 
+  // The folders the document's JT files are searched in ('*' or ';' after
+  // each), stored in the document for its save. E_FAIL when refused.
+  static HRESULT StoreSearchPath(IAPDocument* document, const std::string& path);
   // The node's name property, read whole; false when it has none.
   static bool NodeName(JtNode* node, std::string& name);
   // A name a part's node carries (an assembly's does not).

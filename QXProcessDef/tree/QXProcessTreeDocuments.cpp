@@ -19,6 +19,7 @@
 #include "model/CUpdateEdit.h"
 #include "model/DocumentImport.h"
 #include "model/FeatureColorAndNotes.h"
+#include "model/JtImport.h"
 #include "tollib/TolLibLinkResolver.h"
 #include "tree/TreeModel.h"
 #include "tree/TreeText.h"
@@ -188,7 +189,7 @@ BOOL CQXProcessTreeCtrl::OnExportDocument(HTREEITEM item) {
   StorePreferences();
   const std::string path = AskPath(FALSE, "pdo", name.c_str());
   if (path.empty()) return TRUE;
-  if (FAILED(m_document->SetAssemblyDirectory(m_jtSearchPath.c_str())))
+  if (FAILED(JtImport::StoreSearchPath(m_document, m_jtSearchPath)))
     ::MessageBox(nullptr, "Unable to save the search path.", "Warning", qx::tree::kBoxOk);
   // The file names the library its links follow, as the document does.
   if (!TolLibLinkResolver::RecordFollowed(m_document, node)) {
