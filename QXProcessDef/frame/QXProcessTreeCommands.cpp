@@ -12,6 +12,7 @@
 #include "frame/CCyclePointCloudDialog.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
+#include "model/SubtreeResets.h"
 #include "sheets/operation/CCustomOpsSummaryDialog.h"
 #include "sheets/operation/CustomPageResources.h"
 #include "simulation/DocumentPreferences.h"
@@ -93,41 +94,6 @@ BOOL CQXProcessTreeCtrl::OnCustomOperationReport(HTREEITEM item) {
 namespace {
 using qx::As;
 
-// Empties the stored values and the HLM contributors (the result entries)
-// of one operation; true when it has none left.
-template <class Op>
-bool ClearResults(Op* op) {
-  bool ok = SUCCEEDED(op->SetResults(nullptr));
-  int entries = 0;
-  if (FAILED(op->GetNumResultEntries(&entries))) return false;
-  for (int i = 0; i < entries; ++i) ok = SUCCEEDED(op->RemoveResultEntry(0)) && ok;
-  return ok;
-}
-}  // namespace
-
-// Every node of the subtree is visited (measurements below parts, in group
-// nodes and anywhere else); false when any part of it failed.
-bool CQXProcessTreeCtrl::DeleteStoredResultsOf(IAPDocument* document, IAPNode* node) {
-  int count = 0;
-  if (FAILED(document->GetNumChildren(node, &count))) return false;
-  bool ok = true;
-  for (int i = 0; i < count; ++i) {
-    CComPtr<IAPNode> child;
-    if (FAILED(document->GetChild(node, i, &child)) || !child) {
-      ok = false;
-      continue;
-    }
-    if (As<IAPMeasurementOperation>(child.p)) {
-      if (CComPtr<IAPMeasurementOperation2> m = As<IAPMeasurementOperation2>(child.p)) ok = ClearResults(m.p) && ok;
-    } else if (As<IAPCustomOperation>(child.p)) {
-      if (CComPtr<IAPCustomOperation2> c = As<IAPCustomOperation2>(child.p)) ok = ClearResults(c.p) && ok;
-    }
-    ok = DeleteStoredResultsOf(document, child) && ok;
-  }
-  return ok;
-}
-
-namespace {
 bool HasResults(IAPElement* e) {
   int stored = 0;
   if (CComPtr<IAPMeasurementOperation2> m = As<IAPMeasurementOperation2>(e))
@@ -148,7 +114,7 @@ BOOL CQXProcessTreeCtrl::OnDeleteStoredResults() {
   if (!m_ownerView || FAILED(m_ownerView->GetManager(&manager)) || !manager ||
       FAILED(manager->GetRootNode(&root)) || !root || !m_document)
     return FALSE;
-  bool ok = DeleteStoredResultsOf(m_document, root);
+  bool ok = qx::model::DeleteStoredResults(m_document, root);
   if (!m_storedResults.TakeAsDeleted(*this)) return FALSE;
   return ok ? TRUE : FALSE;
 }
@@ -162,32 +128,11 @@ BOOL CQXProcessTreeCtrl::OnResetToleranceSimulationMode() {
   CComPtr<IQXProcessDefMgr> manager;
   CComPtr<IAPNode> root;
   if (!m_ownerView || FAILED(m_ownerView->GetManager(&manager)) || !manager ||
-      FAILED(manager->GetRootNode(&root)) || !root)
+      FAILED(manager->GetRootNode(&root)) || !root || !m_document)
     return FALSE;
-  return ResetToleranceSimulationModeOf(root) ? TRUE : FALSE;
+  return qx::model::ResetToleranceSimulationMode(m_document, root) ? TRUE : FALSE;
 }
 
-// Every node below is visited (features in patterns, below group nodes and
-// below other features too); a failure anywhere is reported, after the
-// rest of the subtree has been reset.
-bool CQXProcessTreeCtrl::ResetToleranceSimulationModeOf(IAPNode* node) {
-  int count = 0;
-  if (!m_document || !node || FAILED(m_document->GetNumChildren(node, &count))) return false;
-  bool ok = true;
-  for (int i = 0; i < count; ++i) {
-    CComPtr<IAPNode> child;
-    if (FAILED(m_document->GetChild(node, i, &child)) || !child) {
-      ok = false;
-      continue;
-    }
-    if (As<IAPFeature>(child.p)) {
-      CComPtr<IAPFeature2> feature = As<IAPFeature2>(child.p);
-      if (!feature || FAILED(feature->SetDataSource(1))) ok = false;
-    }
-    ok = ResetToleranceSimulationModeOf(child) && ok;
-  }
-  return ok;
-}
 BOOL CQXProcessTreeCtrl::OnAnimatePrincipalComponent(HTREEITEM item, int component) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   constexpr UINT kErrorBox = MB_TASKMODAL | MB_ICONEXCLAMATION;

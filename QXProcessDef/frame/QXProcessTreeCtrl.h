@@ -51,8 +51,6 @@ class CQXProcessTreeView;
 struct IToleranceLibrary;
 class JtNode;
 class JtPath;
-template <class T>
-class JtMatrix4;
 
 
 namespace qx::simulation {
@@ -135,13 +133,7 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   BOOL ActivateAllOperations(HTREEITEM item);
   BOOL DeactivateAllOperations(HTREEITEM item);
   BOOL OnDeleteStoredResults();
-  // Empties the stored results of every measurement and custom operation
-  // below node; false when any part of the subtree failed.
-  bool DeleteStoredResultsOf(IAPDocument* document, IAPNode* node);
   BOOL OnResetToleranceSimulationMode();
-  // Every feature of the subtree back to the global preferences; false when
-  // any of them (or any child) could not be reached or reset.
-  bool ResetToleranceSimulationModeOf(IAPNode* node);
   BOOL OnAnimatePrincipalComponent(HTREEITEM item, int component);
   BOOL IsReadScanMenuItemEnabled();
   BOOL IsViewScanMenuItemEnabled();
@@ -451,11 +443,10 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   BOOL OnImportJtPart(HTREEITEM item);
   // Switches a part's item between linked (90) and without geometry (91).
   BOOL SetPartItemLinked(HTREEITEM item, BOOL linked);
+  // The structure under node imported under parentItem's node (the model's
+  // JtImport), whole or nothing; path is not read.
   BOOL ImportJtNode(JtNode* node, const std::string& prefix, HTREEITEM parentItem, BOOL collapsed,
                     const JtPath& path);
-  void GetPartitionFileName(JtNode* node, std::string& name);
-  BOOL GetPathTransform(JtNode* node, const JtPath& path, JtMatrix4<float>& matrix);
-  BOOL FindMaterialColor(JtNode* node, double* red, double* green, double* blue);
   // The file of the last assembly import.
   const std::string& JtAssemblyPath() const { return m_jtAssemblyPath; }
   // Longest path an assembly import takes.

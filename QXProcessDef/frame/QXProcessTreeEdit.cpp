@@ -16,6 +16,8 @@
 #include "frame/QXProcessTreeView.h"
 #include "model/CDeleteEdit.h"
 #include "model/CutNodeSave.h"
+#include "model/ElementRename.h"
+#include "model/JtImport.h"
 #include "simulation/DocumentPreferences.h"
 #include "simulation/HeldPreferences.h"
 
@@ -134,7 +136,7 @@ BOOL CQXProcessTreeCtrl::CheckChildRule(HTREEITEM parentItem, IAPElement* child,
   if (!qx::frame::ReadElementName(child, name)) return FALSE;
   const std::string before = name;
   MakeUniqueName(parentItem, name);
-  if (name != before && FAILED(child->SetName(name.c_str()))) return FALSE;
+  if (name != before && FAILED(qx::model::RenameElement(child, name))) return FALSE;
   if (keptName && name == before) *keptName = name;
   if (!m_ownerView) return FALSE;
   long childType = qxitem::kInvalid;
@@ -323,7 +325,7 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
   }
   if (FAILED(CDeleteEdit::Remove(m_document, extras))) return unable();
 
-  if (FAILED(m_document->SetAssemblyDirectory(m_jtSearchPath.c_str())))
+  if (FAILED(JtImport::StoreSearchPath(m_document, m_jtSearchPath)))
     ::MessageBox(nullptr, "Unable to save the search path.", "Warning", kBoxWarning);
   // A cut node is lost only once a file without it is written; what the
   // document's listeners make of the loss goes into the file after that.

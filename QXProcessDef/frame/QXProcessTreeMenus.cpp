@@ -10,6 +10,7 @@
 #include "common/ComObjects.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
+#include "model/OperationActivity.h"
 
 namespace {
 using qx::As;
@@ -344,32 +345,12 @@ BOOL CQXProcessTreeCtrl::OnToggleInactive(HTREEITEM item) {
   QXTreeItemData* data = ItemData(item);
   if (!data || !data->element) return FALSE;
   IAPElement* e = data->element;
-  CComPtr<IAPOperation3> op3 = As<IAPOperation3>(e);
-  if (data->type == qxitem::kCustomAssemblyOp) {
-    CComPtr<IAPCustomOperation2> op = As<IAPCustomOperation2>(e);
-    long active = 1;
-    if (op) op->GetActive(&active);
-    if (!active) {
-      if (op) op->SetActive(TRUE);
-      if (op3) op3->SetInactiveMark(FALSE);
-    } else if (op) {
-      op->SetActive(FALSE);
-    }
-  } else if (data->type == qxitem::kAssemblyOp || data->type == qxitem::kKinematicAssemblyOp) {
-    CComPtr<IAPOperation2> op = As<IAPOperation2>(e);
-    long active = 1;
-    if (op) op->GetActive(&active);
-    if (!active) {
-      if (op3) op3->SetInactiveMark(FALSE);
-      if (op) op->SetActive(TRUE);
-    } else if (op) {
-      op->SetActive(FALSE);
-    }
-  } else {
+  if (data->type != qxitem::kCustomAssemblyOp && data->type != qxitem::kAssemblyOp &&
+      data->type != qxitem::kKinematicAssemblyOp)
     return TRUE;
-  }
+  const HRESULT set = qx::model::SetOperationActive(e, !qx::model::IsOperationActive(e));
   if (!IsMarkedForDeletion(e)) Unmark(item);
-  return TRUE;
+  return SUCCEEDED(set) ? TRUE : FALSE;
 }
 
 namespace {
@@ -382,20 +363,9 @@ bool WalkOperations(CQXProcessTreeCtrl& tree, HTREEITEM item, long kind, bool ac
   QXTreeItemData* data = tree.ItemData(item);
   if (!data || !data->element) return false;
   if (data->type != kind) return true;
-  CComPtr<IAPOperation3> op3 = As<IAPOperation3>(data->element);
-  if (kind == qxitem::kCustomAssemblyOp) {
-    CComPtr<IAPCustomOperation2> op = As<IAPCustomOperation2>(data->element);
-    if (!op) return true;
-    op->SetActive(activate ? TRUE : FALSE);
-    if (activate && op3) op3->SetInactiveMark(FALSE);
-  } else {
-    CComPtr<IAPOperation2> op = As<IAPOperation2>(data->element);
-    if (!op) return true;
-    op->SetActive(activate ? TRUE : FALSE);
-    if (activate && op3) op3->SetInactiveMark(FALSE);
-  }
+  const HRESULT set = qx::model::SetOperationActive(data->element, activate);
   if (!tree.IsMarkedForDeletion(data->element)) tree.Unmark(item);
-  return true;
+  return SUCCEEDED(set);
 }
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "afx/commdlg.h"
 #include "common/ComObjects.h"
 #include "frame/QXProcessDefMgr.h"
+#include "model/NewNodes.h"
 #include "simulation/DocumentPreferences.h"
 
 IMPLEMENT_DYNAMIC(CQXProcessTreeView, CQXProcessDefBase)
@@ -63,16 +64,7 @@ BOOL CQXProcessTreeView::PopulateTree(IAPDocument* document) {
   if (FAILED(roots->GetLength(&length))) return TRUE;
   CComPtr<IAPNode> root;
   if (length != 0 && FAILED(roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&root)))) return TRUE;
-  if (!root) {
-    if (FAILED(document->CreateProcessElement(CLSID_APAssembly, IID_IAPNode, reinterpret_cast<void**>(&root))) ||
-        !root)
-      return FALSE;
-    CComPtr<IAPElement> rootElement = As<IAPElement>(root.p);
-    if (!rootElement) return FALSE;
-    rootElement->SetName("Process");
-    // Made a root of the document, so that a save keeps what is built on it.
-    if (FAILED(document->AddChild(nullptr, root))) return FALSE;
-  }
+  if (!root && FAILED(qx::model::NewProcessRoot(document, root))) return FALSE;
   m_filling = true;
   m_tree.DeferParentRefresh(true);
   try {

@@ -1,17 +1,15 @@
 // Node creation from the tree's context menus: parts and fixtures at once
 // under a default name, assemblies and group nodes for their commands, and
-// every other kind through its creation sheet. Items appear through the
-// document's notifications only.
+// every other kind through its creation sheet. The model makes the nodes
+// (model/NewNodes); items appear through the document's notifications only.
 #include <memory>
 #include <string>
 
 #include "afx/app.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
-#include "model/CAssemblyData.h"
-#include "model/CGroupNodeData.h"
-#include "model/CPartData.h"
-#include "model/QXRecordMode.h"
+#include "model/NewNodes.h"
+#include "tree/TreeModel.h"
 
 namespace {
 // The element of an item, or null.
@@ -20,43 +18,48 @@ IAPElement* ItemElement(const CQXProcessTreeCtrl& tree, HTREEITEM item) {
   return data ? data->element : nullptr;
 }
 
-// Creates a node through its record (assembly or group node) under the
-// item's element; the record's element is the new node.
-template <class Record>
-BOOL CreateThroughRecord(CQXProcessTreeCtrl& tree, const char* name, HTREEITEM parentItem, IAPElement** newElement) {
+// A node made by the model under the item's element (make: the model's
+// creation for its kind); *newElement the new node's element, null when
+// the model refused it (FALSE, said as "The <what> could not be added.").
+// Memory that runs out ends the command, as any other allocation's.
+template <class Make>
+BOOL CreateThroughModel(CQXProcessTreeCtrl& tree, HTREEITEM parentItem, IAPElement** newElement, const char* what,
+                        Make make) {
   IAPElement* parent = ItemElement(tree, parentItem);
   if (!tree.Document() || !parent || !tree.TreeView()) return FALSE;
   CComPtr<IProcessViewManager> view;
   if (!tree.TreeView()->GetProcessView(&view) || !view) return FALSE;
-  // Memory that runs out here ends the command, as any other allocation's.
-  auto record = std::make_unique<Record>(QX_RECORD_CREATE, nullptr, view, parent);
-  record->SetName(name ? name : "");
-  record->StoreToModel();
-  if (newElement) *newElement = record->m_pElement;
-  return TRUE;
+  CComPtr<IAPElement> made;
+  const HRESULT hr = make(view, parent, made);
+  // The document holds the node.
+  if (newElement) *newElement = made;
+  if (SUCCEEDED(hr)) return TRUE;
+  ::MessageBox(nullptr, ("The " + std::string(what) + " could not be added.").c_str(), "Error", qx::tree::kBoxOk);
+  return FALSE;
 }
 }  // namespace
 
 BOOL CQXProcessTreeCtrl::CreateAssemblyNode(const char* name, HTREEITEM parentItem, IAPElement** newElement) {
-  return CreateThroughRecord<CAssemblyData>(*this, name, parentItem, newElement);
+  return CreateThroughModel(*this, parentItem, newElement, "assembly", [name](auto view, auto parent, auto& made) {
+    return qx::model::NewAssembly(view, parent, name, made);
+  });
 }
 
 BOOL CQXProcessTreeCtrl::CreateGroupNode(const char* name, HTREEITEM parentItem, IAPElement** newElement) {
-  return CreateThroughRecord<CGroupNodeData>(*this, name, parentItem, newElement);
+  return CreateThroughModel(*this, parentItem, newElement, "group node", [name](auto view, auto parent, auto& made) {
+    return qx::model::NewGroupNode(view, parent, name, made);
+  });
 }
 
 HTREEITEM CQXProcessTreeCtrl::CreatePartNode(const char* name, HTREEITEM parentItem, IAPElement** newElement,
                                              BOOL fixture) {
-  IAPElement* parent = ItemElement(*this, parentItem);
-  if (!m_document || !parent || !m_ownerView) return nullptr;
-  CComPtr<IProcessViewManager> view;
-  if (!m_ownerView->GetProcessView(&view) || !view) return nullptr;
-  // Memory that runs out here ends the command, as any other allocation's.
-  auto record = std::make_unique<CPartData>(QX_RECORD_CREATE, nullptr, view, parent,
-                                            static_cast<BYTE>(fixture ? 1 : 0), 0, this, nullptr);
-  record->SetName(fixture ? "Fixture" : (name ? name : ""));
-  record->StoreToModel();
-  IAPElement* made = record->m_pElement;
+  IAPElement* made = nullptr;
+  if (!m_document || !CreateThroughModel(*this, parentItem, &made, fixture ? "fixture" : "part",
+                                         [&](auto view, auto parent, auto& element) {
+                                           return qx::model::NewPart(view, parent, fixture ? "Fixture" : name,
+                                                                     fixture != FALSE, this, element);
+                                         }))
+    return nullptr;
   if (newElement) *newElement = made;
   return made ? FindItem(qxitem::kPartWithoutJt, made) : nullptr;
 }

@@ -17,8 +17,9 @@
 #include "frame/QXProcessTreeView.h"
 #include "core/QXTreeText.h"
 #include "model/CUpdateEdit.h"
+#include "model/DocumentImport.h"
 #include "model/FeatureColorAndNotes.h"
-#include "model/WholeImport.h"
+#include "model/JtImport.h"
 #include "tollib/TolLibLinkResolver.h"
 #include "tree/TreeModel.h"
 #include "tree/TreeText.h"
@@ -57,7 +58,7 @@ std::string ReaderSaid(IAPDocument* document) {
 }
 
 // A second document opened from the file with only its first root left;
-// null (after saying so when the file would not open) on failure. Parts of
+// null, said, on failure. Parts of
 // the file the read could not make (a feature's face) are said, as the
 // view's own open says them: what comes in carries them as they stand.
 CComPtr<IAPDocument> OpenSecond(const std::string& path) {
@@ -74,14 +75,9 @@ CComPtr<IAPDocument> OpenSecond(const std::string& path) {
   if (opened == S_FALSE)
     ::MessageBox(nullptr, (std::string(featsteps::kUnreadFacesHeading) + "\n" + ReaderSaid(second)).c_str(),
                  "Warning", qx::tree::kBoxOk);
-  CComPtr<IAPPointerList> roots = qx::tree::NewPointerList();
-  int count = 0;
-  if (!roots || FAILED(qx::ThrowIfOutOfMemory(second->GetRoots(roots))) || FAILED(roots->GetLength(&count)))
+  if (FAILED(DocumentImport::KeepFirstRoot(second))) {
+    Fail("Can not import the requested PDO document.");
     return nullptr;
-  for (int i = 1; i < count; ++i) {
-    CComPtr<IAPNode> extra;
-    if (SUCCEEDED(roots->GetElement(i, IID_IAPNode, reinterpret_cast<void**>(&extra))) && extra)
-      second->DeleteNodeFromProcess(extra);
   }
   return second;
 }
@@ -169,10 +165,8 @@ BOOL CQXProcessTreeCtrl::OnImportDocument(HTREEITEM item) {
     Fail("Can not import the requested PDO document.");
     return FALSE;
   }
-  WholeImport import(m_document, node);
-  const HRESULT imported = import.Started() ? m_document->ImportDocument(second, node) : E_FAIL;
-  if (FAILED(imported)) {
-    import.TakeOut();
+  DocumentImport import(m_document, node);
+  if (const HRESULT imported = import.Import(second); FAILED(imported)) {
     CannotImport(path, imported);
     return FALSE;
   }
@@ -195,7 +189,7 @@ BOOL CQXProcessTreeCtrl::OnExportDocument(HTREEITEM item) {
   StorePreferences();
   const std::string path = AskPath(FALSE, "pdo", name.c_str());
   if (path.empty()) return TRUE;
-  if (FAILED(m_document->SetAssemblyDirectory(m_jtSearchPath.c_str())))
+  if (FAILED(JtImport::StoreSearchPath(m_document, m_jtSearchPath)))
     ::MessageBox(nullptr, "Unable to save the search path.", "Warning", qx::tree::kBoxOk);
   // The file names the library its links follow, as the document does.
   if (!TolLibLinkResolver::RecordFollowed(m_document, node)) {

@@ -1,5 +1,10 @@
 // Node creation: default names from the part counter, creations that
 // find nothing to create under, and the creation sheets.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "procmodel/journal.h"
 #include "tree_fixture.h"
 
 namespace {
@@ -50,6 +55,31 @@ TEST_F(TreeCreateTest, NothingToCreateUnderStillAdvancesTheCounter) {
   EXPECT_FALSE(Tree().CreateAssemblyNode("X", nullptr, &made));
   EXPECT_FALSE(Tree().OnCreateNode(50, nullptr, FALSE));
   EXPECT_TRUE(sheets.empty());
+}
+
+// A node the model will not place is said, by its kind, and nothing of it
+// stays; the counter advances all the same.
+TEST_F(TreeCreateTest, ANodeTheModelRefusesIsSaidAndNotMade) {
+  Open();
+  const struct {
+    const char* box;
+    std::function<BOOL(HTREEITEM)> command;
+  } cases[] = {
+      {"The part could not be added.", [this](HTREEITEM item) { return Tree().OnNewPart(item); }},
+      {"The fixture could not be added.", [this](HTREEITEM item) { return Tree().OnNewFixture(item); }},
+      {"The assembly could not be added.", [this](HTREEITEM item) { return Tree().OnNewAssembly(item); }},
+      {"The group node could not be added.", [this](HTREEITEM item) { return Tree().OnNewGroupNode(item); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    qx::afx::Agent().ClearShown();
+    qx::procmodel::InjectFault("IAPDocument::AddChild", 1, E_FAIL);
+    EXPECT_TRUE(c.command(Find("Process/A")));
+    qx::procmodel::ClearFaults();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.box});
+    EXPECT_EQ(Children(asmA), "");
+  }
+  EXPECT_EQ(Tree().PartCounter(), 2);
 }
 
 TEST_F(TreeCreateTest, CreatePartNodeAnswersTheNewItemAndTheElement) {

@@ -126,6 +126,21 @@ TEST_F(TreeDocumentsTest, ImportGraftsOnlyTheFirstRoot) {
   EXPECT_EQ(Children(asmNode), "Base,Cover,Mount,Asm");
 }
 
+// The second document's extra roots that the model will not take out
+// refuse the import, said, whichever of them it is: nothing comes in.
+TEST_F(TreeDocumentsTest, AnImportWhoseExtraRootsStayIsRefusedAndSaid) {
+  const std::string path = WriteUpdate();
+  for (int nth : {1, 2}) {
+    qx::afx::Agent().ClearShown();
+    qx::afx::Agent().AnswerFileDialog(path);
+    qx::procmodel::InjectFault("IAPDocument::DeleteNodeFromProcess", nth, E_FAIL);
+    EXPECT_FALSE(Tree().OnImportDocument(Find("Process/Asm"))) << nth;
+    qx::procmodel::ClearFaults();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Can not import the requested PDO document."}) << nth;
+    EXPECT_EQ(Children(asmNode), "Base,Cover,Mount") << nth;
+  }
+}
+
 // A document whose later token is past the longest a reader takes is
 // refused by the import, the line and the bound named, once read that far;
 // the tree is as it was and the next import comes in.
