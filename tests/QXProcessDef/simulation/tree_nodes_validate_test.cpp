@@ -70,7 +70,8 @@ TEST_F(TreeCommandsTest, AFailedCreationStillAdvancesTheCounter) {
   EXPECT_TRUE(Children(tree, "Process").empty());
   tree.OnNewAssembly(Item(tree, "Process"));
   EXPECT_EQ(Children(tree, "Process"), std::vector<std::string>{"Assembly1"});
-  EXPECT_TRUE(Boxes().empty());
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "The assembly could not be added.");
 }
 
 class ValidateTest : public TreeCommandsTest {
