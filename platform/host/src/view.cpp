@@ -356,7 +356,9 @@ HRESULT ProcessView::ShowPDocElementAnn(IAPElement* element) {
   ElementDisplay* d = Existing(element);
   // Nothing to show is no failure: a library element has no annotation.
   if (!d) return S_FALSE;
+  const bool was = d->shown;
   d->shown = true;
+  if (!was) TellVisibility(element, true);
   return S_OK;
 }
 
@@ -365,7 +367,9 @@ HRESULT ProcessView::NoShowPDocElementAnn(IAPElement* element) {
   if (FAILED(hr)) return hr;
   ElementDisplay* d = Existing(element);
   if (!d) return E_FAIL;
+  const bool was = d->shown;
   d->shown = false;
+  if (was) TellVisibility(element, false);
   return S_OK;
 }
 
@@ -664,6 +668,14 @@ HRESULT ProcessView::ForceUnregisterJtPick() {
   std::vector<CComPtr<IAPPViewJtPickSink>> gone = std::move(jtPick_);
   jtPick_.clear();
   return hr;
+}
+
+void ProcessView::TellVisibility(IAPElement* element, bool visible) {
+  // A module's own show or hide reaches the sinks as the person's would;
+  // what a sink answers changes nothing of the show itself.
+  if (visibility_.empty()) return;
+  if (visible) ReportVisible(element);
+  else ReportInvisible(element);
 }
 
 HRESULT ProcessView::ReportVisible(IAPElement* element) {

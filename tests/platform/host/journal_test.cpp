@@ -111,6 +111,7 @@ TEST(Journal, ObjectArgumentsAreDescribedWithoutAddresses) {
             "IProcessViewManager::CreatePDocElementAnn(\"Hole 1\")\n"
             "IProcessViewManager::AnimateStepByStepInit(\"Hole 1\")\n"
             "IProcessViewManager::ShowPDocElementAnn(x)\n"
+            "IAPPViewVisibilitySink::NotifyVisible(x)\n"
             "IProcessViewManager::CreatePDocElementAnn(null)\n");
 }
 

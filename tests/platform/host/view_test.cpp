@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "fakes.h"
 #include "hostimpl/host.h"
@@ -74,6 +76,56 @@ TEST_F(ViewTest, AnnotationFollowsTheCallsMadeOfIt) {
     EXPECT_EQ(pv->IsCreatedPDocElementAnn(e, &created), S_OK);
     EXPECT_EQ(created, c.created ? 1 : 0) << c.what;
   }
+}
+
+// What a module shows or hides reaches the visibility sinks as the person's
+// changes do, once per change of what the view shows.
+TEST_F(ViewTest, ModuleShowsAndHidesReachTheVisibilitySinks) {
+  enum Op { Create, Show, Hide, Highlight, Delete };
+  struct Case {
+    const char* what;
+    std::vector<Op> ops;
+    std::vector<std::string> heard;
+  };
+  const std::string visible = "NotifyVisible e0", invisible = "NotifyInvisible e0";
+  const Case cases[] = {
+      {"created only", {Create}, {}},
+      {"shown", {Create, Show}, {visible}},
+      {"shown twice", {Create, Show, Show}, {visible}},
+      {"shown then hidden", {Create, Show, Hide}, {visible, invisible}},
+      {"hidden while hidden", {Create, Hide}, {}},
+      {"nothing to show", {Show}, {}},
+      {"highlighted while shown", {Create, Show, Highlight}, {visible}},
+      {"shown again after delete", {Create, Show, Delete, Create, Show}, {visible, visible}},
+  };
+  for (const auto& c : cases) {
+    CComPtr<IAPElement> e = MakeElement();
+    CComPtr<RecordingSinks> sink = qx::MakeObject<RecordingSinks>();
+    sink->known = {e};
+    ASSERT_EQ(pv->RegisterPViewVisibilitySink(sink), S_OK);
+    for (Op op : c.ops) {
+      switch (op) {
+        case Create: pv->CreatePDocElementAnn(e); break;
+        case Show: pv->ShowPDocElementAnn(e); break;
+        case Hide: pv->NoShowPDocElementAnn(e); break;
+        case Highlight: pv->HighlightPDocElementAnn(e, 1); break;
+        case Delete: pv->DeletePDocElementAnn(e); break;
+      }
+    }
+    EXPECT_EQ(sink->got, c.heard) << c.what;
+    ASSERT_EQ(pv->UnregisterPViewVisibilitySink(sink), S_OK);
+  }
+
+  // A sink that fails takes nothing from the show it heard of.
+  CComPtr<RecordingSinks> failing = qx::MakeObject<RecordingSinks>();
+  failing->result = E_FAIL;
+  ASSERT_EQ(pv->RegisterPViewVisibilitySink(failing), S_OK);
+  ASSERT_EQ(pv->CreatePDocElementAnn(e1), S_OK);
+  EXPECT_EQ(pv->ShowPDocElementAnn(e1), S_OK);
+  EXPECT_TRUE(view.Display(e1).shown);
+  EXPECT_EQ(pv->NoShowPDocElementAnn(e1), S_OK);
+  EXPECT_FALSE(view.Display(e1).shown);
+  EXPECT_EQ(failing->got.size(), 2u);
 }
 
 TEST_F(ViewTest, ScanPointsNormalsDatumsAndGridPointsAreRecordedPerElement) {

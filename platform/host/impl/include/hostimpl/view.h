@@ -394,6 +394,9 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
 
  private:
   ElementDisplay* Existing(IAPElement* element);
+  // Tells the visibility sinks that the element's annotation came into or
+  // went out of view.
+  void TellVisibility(IAPElement* element, bool visible);
   bool IsTree(IUnknown* sink) const;
   // Tells the pick and JT pick sinks other than claim (and the tree's) that
   // they lost the pick, and drops them.
