@@ -29,19 +29,8 @@ class LibraryClipboardMemoryTest : public TolLibFileTest {
  protected:
   void SetUp() override {
     TolLibFileTest::SetUp();
-    // Library: Holes (datum A, M6: a size and a position to A, M8), Pins
-    // (Dowel).
-    CComPtr<IAPNode> holes = lib->Part(lib->root(), "Holes");
-    CComPtr<IAPDrf> frame = lib->Drf(holes, "A", {lib->Datum(holes, "A", {})});
-    CComPtr<IAPNode> m6 = lib->Hole(holes, "M6", {0, 0, 0}, {0, 0, 1}, 3.2, 10);
-    lib->SizeTolerance(m6, "Size", 6.4, 6.6);
-    lib->GdtTolerance(m6, "Position", 10, 0.2, frame);
-    MakeClass(m6, 1, true);
-    CComPtr<IAPNode> m8 = lib->Hole(holes, "M8", {0, 0, 0}, {0, 0, 1}, 4.2, 10);
-    lib->SizeTolerance(m8, "Size", 8.4, 8.6);
-    MakeClass(m8, 2);
-    CComPtr<IAPNode> dowel = lib->Pin(lib->Part(lib->root(), "Pins"), "Dowel", {0, 0, 0}, {0, 0, 1}, 2, 5);
-    MakeClass(dowel, 1);
+    // M6 the default hole class.
+    MakeClass(MakeHolesAndPins().m6, 1, true);
     startProcess = Path("process.pdo");
     startLibrary = Path("library.pdo");
     ASSERT_EQ(S_OK, process->document()->Save(startProcess.c_str()));

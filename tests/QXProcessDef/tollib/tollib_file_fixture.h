@@ -83,6 +83,27 @@ class TolLibFileTest : public TolLibTest {
     return document;
   }
 
+  // The library: Holes (datum A; M6, class 1, a size and a position to
+  // A; M8, class 2, a size) and Pins (Dowel, class 1).
+  struct HolesAndPins {
+    CComPtr<IAPNode> m6, m8, dowel;
+  };
+  HolesAndPins MakeHolesAndPins() {
+    HolesAndPins made;
+    CComPtr<IAPNode> holes = lib->Part(lib->root(), "Holes");
+    CComPtr<IAPDrf> frame = lib->Drf(holes, "A", {lib->Datum(holes, "A", {})});
+    made.m6 = lib->Hole(holes, "M6", {0, 0, 0}, {0, 0, 1}, 3.2, 10);
+    lib->SizeTolerance(made.m6, "Size", 6.4, 6.6);
+    lib->GdtTolerance(made.m6, "Position", 10, 0.2, frame);
+    MakeClass(made.m6, 1);
+    made.m8 = lib->Hole(holes, "M8", {0, 0, 0}, {0, 0, 1}, 4.2, 10);
+    lib->SizeTolerance(made.m8, "Size", 8.4, 8.6);
+    MakeClass(made.m8, 2);
+    made.dowel = lib->Pin(lib->Part(lib->root(), "Pins"), "Dowel", {0, 0, 0}, {0, 0, 1}, 2, 5);
+    MakeClass(made.dowel, 1);
+    return made;
+  }
+
   std::string Path(const std::string& name) const { return (folder / name).string(); }
   static std::string Read(const std::string& path) { return qxtest::ReadFile(path); }
   static void Write(const std::string& path, const std::string& text) { qxtest::WriteFile(path, text); }

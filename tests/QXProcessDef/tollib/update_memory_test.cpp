@@ -21,19 +21,8 @@ class UpdateMemoryTest : public TolLibFileTest {
  protected:
   void SetUp() override {
     TolLibFileTest::SetUp();
-    // Library: M6 (size 6.4 to 6.6, a position to datum A), M8, a dowel.
-    CComPtr<IAPNode> holes = lib->Part(lib->root(), "Holes");
-    CComPtr<IAPDrf> frame = lib->Drf(holes, "A", {lib->Datum(holes, "A", {})});
-    CComPtr<IAPNode> m6 = lib->Hole(holes, "M6", {0, 0, 0}, {0, 0, 1}, 3.2, 10);
-    lib->SizeTolerance(m6, "Size", 6.4, 6.6);
-    lib->GdtTolerance(m6, "Position", 10, 0.2, frame);
-    MakeClass(m6, 1);
-    CComPtr<IAPNode> m8 = lib->Hole(holes, "M8", {0, 0, 0}, {0, 0, 1}, 4.2, 10);
-    lib->SizeTolerance(m8, "Size", 8.4, 8.6);
-    MakeClass(m8, 2);
-    CComPtr<IAPNode> dowel = lib->Pin(lib->Part(lib->root(), "Pins"), "Dowel", {0, 0, 0}, {0, 0, 1}, 2, 5);
-    lib->SizeTolerance(dowel, "Size", 4.0, 4.1);
-    MakeClass(dowel, 1);
+    // The dowel with a size of its own.
+    lib->SizeTolerance(MakeHolesAndPins().dowel, "Size", 4.0, 4.1);
     // Process: a block of holes and pins of those classes, and one of a
     // class the library no longer holds (severed on OK).
     CComPtr<IAPNode> block = process->Part(process->root(), "Block");
