@@ -160,7 +160,7 @@ void DescribeLists(std::ostream& out, HWND window) {
     out << "  list " << qx::afx::ControlId(child) << ": " << items.size() << (items.size() == 1 ? " line\n" : " lines\n");
     for (std::string& item : items) {
       item.erase(item.find_last_not_of(' ') + 1);
-      out << "  | " << qx::afx::LineReader::Escape(item, false) << '\n';
+      out << "  | " << qx::afx::NamePrinter::Line(item) << '\n';
     }
   }
 }

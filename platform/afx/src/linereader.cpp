@@ -1,6 +1,7 @@
 #include "afx/linereader.h"
 
 #include <limits>
+#include <utility>
 
 namespace qx::afx {
 
@@ -8,31 +9,25 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// Inside quotes: the letter after a backslash that stands for c, or 0
-// where c stands for itself. A line break or tab written so keeps a
-// printed text on its one line.
+// Inside quotes: each character written as a backslash and a letter, with
+// that letter. A line break or tab written so keeps a printed text on its
+// one line; any other backslash stands for itself.
+constexpr std::pair<char, char> kEscapes[] = {{'"', '"'}, {'\\', '\\'}, {'\n', 'n'}, {'\r', 'r'}, {'\t', 't'}};
+
+// The letter after a backslash that stands for c, or 0 where c stands for
+// itself.
 char EscapeOf(char c) {
-  switch (c) {
-    case '"': return '"';
-    case '\\': return '\\';
-    case '\n': return 'n';
-    case '\r': return 'r';
-    case '\t': return 't';
-    default: return 0;
-  }
+  for (const auto& [text, letter] : kEscapes)
+    if (text == c) return letter;
+  return 0;
 }
 
-// What a backslash and the letter after it stand for inside quotes, or 0
-// where the backslash is itself.
+// What a backslash and the letter after it stand for, or 0 where the
+// backslash is itself.
 char Escaped(char letter) {
-  switch (letter) {
-    case '"': return '"';
-    case '\\': return '\\';
-    case 'n': return '\n';
-    case 'r': return '\r';
-    case 't': return '\t';
-    default: return 0;
-  }
+  for (const auto& [text, written] : kEscapes)
+    if (written == letter) return text;
+  return 0;
 }
 
 }  // namespace

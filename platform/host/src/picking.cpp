@@ -478,7 +478,7 @@ ZelPartNode* PickScene::PartNode(IAPElement* part) {
   return static_cast<ZelPartNode*>(entry->node);
 }
 
-std::optional<std::array<double, 6>> PickScene::JtBox(IAPElement* part) {
+Box PickScene::JtBox(IAPElement* part) {
   // The host's own reading, as Refresh's.
   qx::procmodel::UnobservedCalls quiet;
   jt::Faults::Unobserved quietToolkit;
@@ -489,7 +489,7 @@ std::optional<std::array<double, 6>> PickScene::JtBox(IAPElement* part) {
   if (!brep) return std::nullopt;
   // A surface lies in the hull of its control points: their box holds
   // the face.
-  std::optional<std::array<double, 6>> box;
+  Box box;
   const JtMatrix4<float>& m = node->transform();
   for (int f = 0; f < brep->numFaces(); ++f) {
     const JtBrepSurface* any = brep->surface(brep->faceAt(f)->surfaceIndex());
@@ -505,17 +505,13 @@ std::optional<std::array<double, 6>> PickScene::JtBox(IAPElement* part) {
       double at[3];
       for (int c = 0; c < 3; ++c)
         at[c] = p[0] / w * m(0, c) + p[1] / w * m(1, c) + p[2] / w * m(2, c) + m(3, c);
-      if (!box) box = std::array<double, 6>{at[0], at[1], at[2], at[0], at[1], at[2]};
-      for (size_t c = 0; c < 3; ++c) {
-        (*box)[c] = std::min((*box)[c], at[c]);
-        (*box)[c + 3] = std::max((*box)[c + 3], at[c]);
-      }
+      Enclose(box, {at[0], at[1], at[2], at[0], at[1], at[2]});
     }
   }
   return box;
 }
 
-std::optional<std::array<double, 6>> PickScene::JtExtent() {
+Box PickScene::JtExtent() {
   qx::procmodel::UnobservedCalls quiet;
   IAPDocument* doc = docs_ ? docs_->ProcessDocument() : nullptr;
   CComPtr<IAPPointerList> roots;
@@ -530,7 +526,7 @@ std::optional<std::array<double, 6>> PickScene::JtExtent() {
     CComPtr<IAPNode> root;
     if (SUCCEEDED(roots->GetElement(i, IID_IAPNode, reinterpret_cast<void**>(&root))) && root) open.push_back(root);
   }
-  std::optional<std::array<double, 6>> box;
+  Box box;
   std::vector<IUnknown*> seen;
   while (!open.empty()) {
     CComPtr<IAPNode> node = open.back();
@@ -539,13 +535,7 @@ std::optional<std::array<double, 6>> PickScene::JtExtent() {
     if (std::find(seen.begin(), seen.end(), identity.p) != seen.end()) continue;
     seen.push_back(identity.p);
     if (As<IAPPart>(node)) {
-      if (auto part = JtBox(As<IAPElement>(node))) {
-        if (!box) box = part;
-        for (size_t c = 0; c < 3; ++c) {
-          (*box)[c] = std::min((*box)[c], (*part)[c]);
-          (*box)[c + 3] = std::max((*box)[c + 3], (*part)[c + 3]);
-        }
-      }
+      if (const Box part = JtBox(As<IAPElement>(node))) Enclose(box, *part);
       continue;
     }
     int children = 0;

@@ -481,7 +481,7 @@ HRESULT ProcessView::ShowNormal(IAPElement* element, const float* origin, const 
 std::array<float, 6> ProcessView::SceneExtent() {
   // The host's own reading: no journal entries, no armed faults spent.
   qx::procmodel::UnobservedCalls quiet;
-  std::optional<std::array<double, 6>> box = scene_->JtExtent();
+  Box box = scene_->JtExtent();
   // The features shown, where they stand.
   for (const auto& [element, shown] : elements_) {
     if (!shown.display.created || !shown.display.shown) continue;
@@ -492,11 +492,7 @@ std::array<float, 6> ProcessView::SceneExtent() {
     else if (CComQIPtr<IAPHoleFeature> hole(element); hole) read = hole->GetLocation(at);
     else if (CComQIPtr<IAPPinFeature> pin(element); pin) read = pin->GetLocation(at);
     if (FAILED(read)) continue;
-    if (!box) box = std::array<double, 6>{at[0], at[1], at[2], at[0], at[1], at[2]};
-    for (size_t c = 0; c < 3; ++c) {
-      (*box)[c] = std::min((*box)[c], at[c]);
-      (*box)[c + 3] = std::max((*box)[c + 3], at[c]);
-    }
+    Enclose(box, {at[0], at[1], at[2], at[0], at[1], at[2]});
   }
   std::array<float, 6> out{};
   if (box)

@@ -88,13 +88,11 @@ inline bool Storable(T v) {
   else
     return true;
 }
-inline bool Storable(std::initializer_list<double> values) {
-  return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
-}
 template <class T>
 inline bool Storable(const T* values, std::size_t n) {
   return std::all_of(values, values + n, [](T v) { return Storable(v); });
 }
+inline bool Storable(std::initializer_list<double> values) { return Storable(values.begin(), values.size()); }
 
 // A new string property object holding value.
 HRESULT MakeStringProperty(const std::string& value, long persistent, IAPProperty** out);

@@ -3,7 +3,9 @@
 // with the B-rep of its JT file, or one made from the part's features, a
 // display node per shown feature), its 3-D document, the pick results handed to JT pick sinks, the
 // selection manager and the shape recognition of the pick manager.
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -21,6 +23,18 @@
 namespace qx::host {
 
 class ProcessDocManager;
+
+// A box as low x, y, z, high x, y, z (a point is its own low and high);
+// none is empty.
+using Box = std::optional<std::array<double, 6>>;
+// Grows box to hold more.
+inline void Enclose(Box& box, const std::array<double, 6>& more) {
+  if (!box) box = more;
+  for (std::size_t c = 0; c < 3; ++c) {
+    (*box)[c] = std::min((*box)[c], more[c]);
+    (*box)[c + 3] = std::max((*box)[c + 3], more[c + 3]);
+  }
+}
 
 // A shape the pick manager reports in place of what it would recognise
 // (tests and sessions script them). Methods of its primitive fail through
@@ -70,9 +84,9 @@ class PickScene {
   // The box (low x, y, z, high x, y, z) of a part that names a JT file, as
   // its node shows it (the file's faces, as placed, or those made from its
   // features); none for any other element or a part without faces.
-  std::optional<std::array<double, 6>> JtBox(IAPElement* part);
+  Box JtBox(IAPElement* part);
   // The box of every JtBox of the parts in the process; none without one.
-  std::optional<std::array<double, 6>> JtExtent();
+  Box JtExtent();
   // The part above an element (itself for a part), with a reference.
   CComPtr<IAPElement> PartOf(IAPElement* element) const;
   // The view's file search path (folders, each followed by '*').
