@@ -696,6 +696,7 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
     int32_t shown = 0;  // the item's shown flag
     int check = 0;    // its check value
     bool datum = false, normal = false, gridPoints = false, selected = false;
+    bool Shows() const { return shown || check || datum || normal || gridPoints || selected; }
   };
   // Per element taken out, its subtree's items in tree order (the element's
   // first, holding the key's reference).

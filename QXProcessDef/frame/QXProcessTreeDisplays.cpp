@@ -105,12 +105,9 @@ void CQXProcessTreeCtrl::KeepDisplays(HTREEITEM item) {
       IAPElement* e = data->element;
       KeptDisplay d{e, data->state, CheckValueOf(at), m_datumAnnotations.count(e) > 0, m_shownNormals.count(e) > 0,
                     m_shownGridPoints.count(e) > 0, at == selected};
-      if (d.shown || d.check || d.datum || d.normal || d.gridPoints || d.selected || at == item)
-        kept.push_back(std::move(d));
+      if (d.Shows() || at == item) kept.push_back(std::move(d));
     }
-    if (kept.size() == 1 && !kept[0].shown && !kept[0].check && !kept[0].datum && !kept[0].normal &&
-        !kept[0].gridPoints && !kept[0].selected)
-      return;
+    if (kept.size() == 1 && !kept[0].Shows()) return;
     m_keptDisplays[top->element] = std::move(kept);
   } catch (const std::bad_alloc&) {
     // Nothing kept: the element comes back as a new one would.

@@ -164,6 +164,7 @@ bool IsElementInDocument(IAPElement* element) {
 
 bool HasElementLeftDocument(IAPElement* element) { return ElementInProcess(element) == S_FALSE; }
 
+namespace {
 CString LeftDocumentText(IAPElement* element, const char* outcome) {
   CString name;
   if (FAILED(ReadElementName(element, &name))) name.Empty();
@@ -171,6 +172,7 @@ CString LeftDocumentText(IAPElement* element, const char* outcome) {
   text.Format("%s is no longer in the document. %s", name.GetString(), outcome ? outcome : "");
   return text;
 }
+}  // namespace
 
 void SayElementLeft(IAPElement* element, const char* outcome) {
   ::MessageBox(nullptr, LeftDocumentText(element, outcome), "Error", MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);

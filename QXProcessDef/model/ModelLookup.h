@@ -43,7 +43,6 @@ bool HasElementLeftDocument(IAPElement* element);
 // What a holder says of an element of its that left the document: a box
 // "NAME is no longer in the document. " followed by what came of the step
 // the person took ("Nothing was stored.").
-CString LeftDocumentText(IAPElement* element, const char* outcome);
 void SayElementLeft(IAPElement* element, const char* outcome);
 
 // A text from a getter into a caller's buffer that answers S_FALSE when it

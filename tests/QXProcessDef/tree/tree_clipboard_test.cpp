@@ -14,17 +14,14 @@ namespace {
 
 constexpr const char* kLoses = "Continuing with this operation will cause \nloss of the previously cut item.";
 
-class TreeClipboardTest : public TreeEditTest {
+class TreeClipboardTest : public TreeAsmBaseTest {
  protected:
   void SetUp() override {
-    TreeEditTest::SetUp();
+    TreeAsmBaseTest::SetUp();
     // Process: Asm (Base (Face, Hole [A on Face; DRF "A", DRF "A|B"]),
     //   Sub (Deep (Deep Face)), Mount: Pin on Hole, Check in a group),
     //   Cover (Pin [B])
-    asmNode = b.Assembly(nullptr, "Asm");
-    base = b.Part(asmNode, "Base");
-    face = b.Plane(base, "Face", {0, 0, 0}, {0, 0, 1}, 10, 10);
-    hole = b.Hole(base, "Hole", {1, 1, 0}, {0, 0, -1}, 1, 5);
+    BuildAsmBase();
     CComPtr<IAPDatum> da = b.Datum(base, "A", {face});
     CComPtr<IAPDatum> db = b.Datum(base, "B", {hole});
     drfA = b.Drf(base, "A", {da});
@@ -44,7 +41,7 @@ class TreeClipboardTest : public TreeEditTest {
     custom = b.CustomOperation(asmNode, "Custom", 2);
     Open();
   }
-  CComPtr<IAPNode> asmNode, base, face, hole, sub, deep, cover, pin, mount, groupNode, check, custom;
+  CComPtr<IAPNode> sub, deep, cover, pin, mount, groupNode, check, custom;
   CComPtr<IAPDrf> drfA, drfAb;
   CComPtr<IAPTolerance> holePosition;
 };

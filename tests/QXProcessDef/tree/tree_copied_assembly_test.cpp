@@ -12,16 +12,13 @@
 
 namespace {
 
-class TreeCopiedAssemblyTest : public TreeEditTest {
+class TreeCopiedAssemblyTest : public TreeAsmBaseTest {
  protected:
   void SetUp() override {
-    TreeEditTest::SetUp();
+    TreeAsmBaseTest::SetUp();
     // Process: Asm (Base (Face [A], Hole), Cover (Pin [on A], Mating), Mount,
     //   Checks (Gap), Custom, Cross, Sub (Lid (Rim), Fit)), Other (Far)
-    asmNode = b.Assembly(nullptr, "Asm");
-    base = b.Part(asmNode, "Base");
-    face = b.Plane(base, "Face", {0, 0, 0}, {0, 0, 1}, 10, 10);
-    hole = b.Hole(base, "Hole", {1, 1, 0}, {0, 0, -1}, 1, 5);
+    BuildAsmBase();
     cover = b.Part(asmNode, "Cover");
     pin = b.Pin(cover, "Pin", {1, 1, 0}, {0, 0, 1}, 0.9, 5);
     mating = b.Plane(cover, "Mating", {0, 0, 0}, {0, 0, -1}, 10, 10);
@@ -111,7 +108,7 @@ class TreeCopiedAssemblyTest : public TreeEditTest {
     As<IAPCustomOperation>(Child(copy, "Custom").p)->GetNumValues(&values);
     EXPECT_EQ(values, 1) << what;
   }
-  CComPtr<IAPNode> asmNode, base, face, hole, cover, pin, mating, mount, custom, other, far, cross, rim;
+  CComPtr<IAPNode> cover, pin, mating, mount, custom, other, far, cross, rim;
 };
 
 TEST_F(TreeCopiedAssemblyTest, TheCopyHoldsItsOwnConstraintsFromTheCopyOn) {

@@ -115,6 +115,18 @@ class TreeEditTest : public FrameTest {
   std::vector<qx::tree::SheetArgs> sheets;
 };
 
+// Where several fixtures' processes start: Asm (Base (Face, Hole)).
+class TreeAsmBaseTest : public TreeEditTest {
+ protected:
+  void BuildAsmBase() {
+    asmNode = b.Assembly(nullptr, "Asm");
+    base = b.Part(asmNode, "Base");
+    face = b.Plane(base, "Face", {0, 0, 0}, {0, 0, 1}, 10, 10);
+    hole = b.Hole(base, "Hole", {1, 1, 0}, {0, 0, -1}, 1, 5);
+  }
+  CComPtr<IAPNode> asmNode, base, face, hole;
+};
+
 // The lines of every "Are you sure?" list shown, sorted, answered with the
 // buttons queued (IDOK or IDCANCEL).
 class ConfirmationWatch {

@@ -7,16 +7,13 @@
 
 namespace {
 
-class TreePasteTest : public TreeEditTest {
+class TreePasteTest : public TreeAsmBaseTest {
  protected:
   void SetUp() override {
-    TreeEditTest::SetUp();
+    TreeAsmBaseTest::SetUp();
     // Process: Asm (Base (Face [datum A], Hole), Sub, Mount: Pin on Hole,
     //   Checks (group node)), Cover (Pin, Tip: point with a size), Empty
-    asmNode = b.Assembly(nullptr, "Asm");
-    base = b.Part(asmNode, "Base");
-    face = b.Plane(base, "Face", {0, 0, 0}, {0, 0, 1}, 10, 10);
-    hole = b.Hole(base, "Hole", {1, 1, 0}, {0, 0, -1}, 1, 5);
+    BuildAsmBase();
     datumA = b.Datum(base, "A", {face});
     sub = b.Assembly(asmNode, "Sub");
     mount = b.AssemblyOperation(asmNode, "Mount");
@@ -31,7 +28,7 @@ class TreePasteTest : public TreeEditTest {
   }
   void TearDown() override {
     qx::procmodel::Journal::Enable(false);
-    TreeEditTest::TearDown();
+    TreeAsmBaseTest::TearDown();
   }
   bool Cut(const std::string& path) { return Tree().OnCut(Find(path)); }
   std::string Journal() { return qx::procmodel::Journal::Text(); }
@@ -39,7 +36,7 @@ class TreePasteTest : public TreeEditTest {
     qx::procmodel::Journal::Enable(true);
     qx::procmodel::Journal::Clear();
   }
-  CComPtr<IAPNode> asmNode, base, face, hole, sub, mount, cover, pin, tip, empty;
+  CComPtr<IAPNode> sub, mount, cover, pin, tip, empty;
   CComPtr<IAPDatum> datumA;
   ConfirmationWatch watch;
 };
