@@ -1,17 +1,17 @@
 #include "model/CutNodeSave.h"
 
-#include <cstring>
-
 #include "model/CReferenceSearch.h"
+#include "model/ModelTexts.h"
 #include "model/ModelWalk.h"
 
 namespace qx::model {
 
 std::string LastSaveFailure(IAPDocument* document) {
   CComPtr<IAPDocument2> document2 = As<IAPDocument2>(document);
-  std::string reason(1024, '\0');
-  if (!document2 || FAILED(document2->GetLastError(reason.data(), static_cast<long>(reason.size())))) return {};
-  reason.resize(std::strlen(reason.c_str()));
+  std::string reason;
+  if (!document2 ||
+      FAILED(ReadWholeText([&](char* buffer, long size) { return document2->GetLastError(buffer, size); }, reason)))
+    return {};
   return reason;
 }
 
